@@ -1,0 +1,39 @@
+#pragma once
+// The connection tables as texts: address, port and state texts, the TCP snapshot and
+// the UDP listener lines.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Strings.h"
+
+struct TTcpConnStatus {
+    std::string LocalAddress;
+    std::string LocalPort;
+    std::string RemoteAddress;
+    std::string RemotePort;
+    std::string StateName;
+};
+
+struct TWellKnownPort {
+    int32_t Port;
+    std::string_view Name;
+};
+
+extern const std::array<TWellKnownPort, 29> WellKnownPorts;
+// Name of TCP state code n (1..12) at index n - 1.
+extern const std::array<std::string_view, 12> TcpStateNames;
+
+std::string FormatIpAddress(uint32_t address);
+uint32_t SwapPortBytes(uint32_t field);
+std::string PortToServiceText(int32_t port);
+std::string SystemErrorText(uint32_t code);
+
+// Empties the list and fills it with the listening and established entries of the TCP
+// table, in table order. Null: returns at once.
+void ReadTcpConnections(std::vector<TTcpConnStatus>* list);
+// Replaces the lines with one line per UDP listener. Null: returns at once.
+void ReadUdpListeners(TStrings* lines);
