@@ -1,0 +1,51 @@
+#pragma once
+// The buffer one table read fills: allocated once at the size the size query reported,
+// released on every way out of the reader. Rows are taken with memcpy, so a buffer of any
+// alignment and a count that lies are both safe to read.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/iptables/IpTables.h"
+
+class TableBuffer final {
+public:
+    explicit TableBuffer(uint32_t size)
+        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(size)), size_(size)
+    {
+    }
+
+    void* Data() { return bytes_.get(); }
+    // The size allocated, which the read may not change.
+    uint32_t Size() const { return size_; }
+
+    // The entry count, read as a signed number.
+    int32_t Count() const
+    {
+        int32_t count = 0;
+        std::memcpy(&count, bytes_.get(), sizeof count);
+        return count;
+    }
+
+    // True when `count` rows of `rowBytes` fit behind the count field.
+    bool Holds(int32_t count, size_t rowBytes) const
+    {
+        return count >= 0 && static_cast<uint64_t>(count) <= (size_ - kTableCountBytes) / rowBytes;
+    }
+
+    template <typename Row>
+    Row RowAt(size_t index) const
+    {
+        Row row;
+        std::memcpy(&row, bytes_.get() + kTableCountBytes + index * sizeof(Row), sizeof(Row));
+        return row;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    uint32_t size_;
+};
+
+// A size the size query may answer: room for at least the count. Anything smaller is no table.
+constexpr bool HoldsTableCount(uint32_t size) { return size >= kTableCountBytes; }

@@ -1,0 +1,72 @@
+#pragma once
+// Control of the scripted table backend. By default it honours the platform contract over
+// the rows set here; scripted answers override it call by call. Not thread-safe: tests and
+// benches drive it from one thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/iptables/IpTables.h"
+
+namespace fake {
+
+// One scripted answer of a table operation, used by the next call instead of the contract.
+struct Answer {
+    uint32_t result = NO_ERROR;
+    std::optional<uint32_t> size;  // written back into *size when set
+    // Copied into the caller's buffer (at most *size bytes) when the call passes one.
+    std::optional<std::vector<unsigned char>> bytes;
+};
+
+// One call as the backend saw it.
+struct Call {
+    bool withBuffer = false;
+    uint32_t sizeIn = 0;
+    bool order = false;
+};
+
+// Empties every store, script and count and restores the default message texts.
+void Reset();
+
+void SetTcpRows(std::vector<MIB_TCPROW> rows);
+void SetUdpRows(std::vector<MIB_UDPROW> rows);
+
+// Answers queued for the next calls, one per call, in order; when none is left the
+// contract applies again.
+void ScriptTcp(Answer answer);
+void ScriptUdp(Answer answer);
+
+// Rows appended to the table right after the next size query, as a live table grows
+// between the two calls of one reader.
+void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra);
+void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra);
+
+const std::vector<Call>& TcpCalls();
+const std::vector<Call>& UdpCalls();
+int MessageCalls();
+
+// Message text per result code; an empty text means "no text for this code". Defaults
+// exist for the contract's codes and end as system messages do (".\r\n").
+void SetMessage(uint32_t code, std::string text);
+void RemoveMessage(uint32_t code);
+
+// Raw table images for scripted answers; `count` overrides the number of rows written.
+std::vector<unsigned char> TcpImage(const std::vector<MIB_TCPROW>& rows, std::optional<int32_t> count = {});
+std::vector<unsigned char> UdpImage(const std::vector<MIB_UDPROW>& rows, std::optional<int32_t> count = {});
+
+// Row builders in the table's byte order: address a.b.c.d, port in host order.
+constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    return uint32_t{a} | uint32_t{b} << 8 | uint32_t{c} << 16 | uint32_t{d} << 24;
+}
+constexpr uint32_t PortField(uint16_t port) { return uint32_t(port >> 8) | uint32_t(port & 0xFFu) << 8; }
+constexpr MIB_TCPROW TcpRow(uint32_t state, uint32_t localAddr, uint16_t localPort, uint32_t remoteAddr,
+                            uint16_t remotePort)
+{
+    return {state, localAddr, PortField(localPort), remoteAddr, PortField(remotePort)};
+}
+constexpr MIB_UDPROW UdpRow(uint32_t localAddr, uint16_t localPort) { return {localAddr, PortField(localPort)}; }
+
+}  // namespace fake
