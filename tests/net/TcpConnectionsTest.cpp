@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "net/IPHelper.h"
+#include "platform/iptables/fake/FakeIpTables.h"
+
+// Record comparison and printing for the expectations; found by lookup on the global type.
+static bool operator==(const TTcpConnStatus& a, const TTcpConnStatus& b)
+{
+    return a.LocalAddress == b.LocalAddress && a.LocalPort == b.LocalPort && a.RemoteAddress == b.RemoteAddress &&
+           a.RemotePort == b.RemotePort && a.StateName == b.StateName;
+}
+
+static void PrintTo(const TTcpConnStatus& r, std::ostream* os)
+{
+    *os << "{'" << r.LocalAddress << "','" << r.LocalPort << "','" << r.RemoteAddress << "','" << r.RemotePort
+        << "','" << r.StateName << "'}";
+}
+
+namespace {
+
+using fake::Address;
+using fake::TcpRow;
+
+constexpr uint32_t kListen = MIB_TCP_STATE_LISTEN;
+constexpr uint32_t kEstab = MIB_TCP_STATE_ESTAB;
+
+const MIB_TCPROW kListener = TcpRow(kListen, Address(0, 0, 0, 0), 135, 0, 0);
+const MIB_TCPROW kBrowser = TcpRow(kEstab, Address(192, 168, 1, 10), 49152, Address(10, 0, 0, 138), 80);
+const TTcpConnStatus kListenerRecord{"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"};
+const TTcpConnStatus kBrowserRecord{"192.168.  1. 10", "49152", " 10.  0.  0.138", "HTTP", "established"};
+
+class ReadTcpConnectionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::Reset(); }
+    void TearDown() override { fake::Reset(); }
+
+    std::vector<TTcpConnStatus> Read()
+    {
+        std::vector<TTcpConnStatus> list{kBrowserRecord};  // anything left over must go
+        ReadTcpConnections(&list);
+        return list;
+    }
+};
+
+TEST_F(ReadTcpConnectionsTest, NullListCallsNothing)
+{
+    ReadTcpConnections(nullptr);
+    EXPECT_TRUE(fake::TcpCalls().empty());
+}
+
+TEST_F(ReadTcpConnectionsTest, TurnsListeningAndEstablishedRowsIntoRecordsInTableOrder)
+{
+    fake::SetTcpRows({
+        kBrowser,
+        TcpRow(MIB_TCP_STATE_TIME_WAIT, Address(127, 0, 0, 1), 5000, Address(127, 0, 0, 1), 6000),
+        kListener,
+    });
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kBrowserRecord, kListenerRecord}));
+}
+
+TEST_F(ReadTcpConnectionsTest, QueriesSizeThenReadsExactlyThatSizeSorted)
+{
+    fake::SetTcpRows({kListener, kBrowser});
+    Read();
+    const auto& calls = fake::TcpCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[0].withBuffer);
+    EXPECT_EQ(calls[0].sizeIn, 0u);
+    EXPECT_TRUE(calls[1].withBuffer);
+    EXPECT_EQ(calls[1].sizeIn, TcpTableBytes(2));
+    EXPECT_TRUE(calls[0].order && calls[1].order);
+}
+
+TEST_F(ReadTcpConnectionsTest, SkipsEveryOtherState)
+{
+    std::vector<MIB_TCPROW> rows;
+    for (uint32_t state : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 0xFFFFFFFFu}) {
+        rows.push_back(TcpRow(state, Address(127, 0, 0, 1), 80, Address(127, 0, 0, 1), 81));
+    }
+    fake::SetTcpRows(rows);
+    EXPECT_TRUE(Read().empty());
+}
+
+TEST_F(ReadTcpConnectionsTest, RemoteAddressZeroGivesDotsWhateverThePortOrState)
+{
+    const MIB_TCPROW rows[] = {
+        {kListen, Address(0, 0, 0, 0), fake::PortField(135), 0, 0xFFFFFFFFu},
+        {kEstab, Address(10, 1, 2, 3), fake::PortField(22), 0, fake::PortField(80)},
+    };
+    fake::SetTcpRows({rows[0], rows[1]});
+    const auto list = Read();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], kListenerRecord);
+    EXPECT_EQ(list[1], (TTcpConnStatus{" 10.  1.  2.  3", "  22", "...", "...", "established"}));
+}
+
+TEST_F(ReadTcpConnectionsTest, RemotePortZeroIsLoopbackAndUpperPortBitsAreIgnored)
+{
+    fake::SetTcpRows({
+        TcpRow(kEstab, Address(127, 0, 0, 1), 443, Address(127, 0, 0, 1), 0),
+        {kEstab, Address(127, 0, 0, 1), 0xDEAD0000u | fake::PortField(443), Address(8, 8, 8, 8),
+         0xBEEF0000u | fake::PortField(53)},
+    });
+    const auto list = Read();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (TTcpConnStatus{"127.  0.  0.  1", " 443", "127.  0.  0.  1", "LOOPBACK", "established"}));
+    EXPECT_EQ(list[1], (TTcpConnStatus{"127.  0.  0.  1", " 443", "  8.  8.  8.  8", "DNS ", "established"}));
+}
+
+// Every way the table can fail leaves the list empty and reads nothing more.
+struct FailureCase {
+    const char* name;
+    std::vector<fake::Answer> answers;
+    size_t calls;
+};
+
+TEST_F(ReadTcpConnectionsTest, FailedOrMalformedTableLeavesListEmpty)
+{
+    const std::vector<MIB_TCPROW> two{kListener, kBrowser};
+    const uint32_t size = TcpTableBytes(2);
+    const FailureCase cases[] = {
+        {"size query answers 0", {{NO_ERROR, size, {}}}, 1},
+        {"size query answers another code", {{ERROR_ACCESS_DENIED, size, {}}}, 1},
+        {"size query reports size 0", {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}}, 1},
+        {"size query reports less than the count", {{ERROR_INSUFFICIENT_BUFFER, 3u, {}}}, 1},
+        {"read fails", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_NOT_SUPPORTED, {}, fake::TcpImage(two)}}, 2},
+        {"count 0", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0)}}, 2},
+        {"negative count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, -2)}}, 2},
+        {"count beyond the size", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 3)}}, 2},
+        {"huge count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0x7FFFFFFF)}}, 2},
+        {"count only, claiming one row",
+         {{ERROR_INSUFFICIENT_BUFFER, 4u, {}}, {NO_ERROR, {}, fake::TcpImage({}, 1)}},
+         2},
+    };
+    for (const FailureCase& c : cases) {
+        fake::Reset();
+        fake::SetTcpRows(two);
+        for (const fake::Answer& a : c.answers) {
+            fake::ScriptTcp(a);
+        }
+        EXPECT_TRUE(Read().empty()) << c.name;
+        EXPECT_EQ(fake::TcpCalls().size(), c.calls) << c.name;
+    }
+}
+
+TEST_F(ReadTcpConnectionsTest, TableGrownBeforeTheReadGivesEmptyListAndNextCallStartsAfresh)
+{
+    fake::SetTcpRows({kListener});
+    fake::GrowTcpAfterSizeQuery({kBrowser});
+    EXPECT_TRUE(Read().empty());
+    ASSERT_EQ(fake::TcpCalls().size(), 2u);
+
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kListenerRecord, kBrowserRecord}));
+    ASSERT_EQ(fake::TcpCalls().size(), 4u);
+    EXPECT_FALSE(fake::TcpCalls()[2].withBuffer);
+    EXPECT_EQ(fake::TcpCalls()[2].sizeIn, 0u);
+}
+
+TEST_F(ReadTcpConnectionsTest, ReadsRowsAtAnyOffsetOfAnOversizedBuffer)
+{
+    // The size query may leave room to spare; only the counted rows are read.
+    std::vector<unsigned char> image = fake::TcpImage({kBrowser});
+    image.resize(TcpTableBytes(3) + 7, 0xEE);
+    fake::ScriptTcp({ERROR_INSUFFICIENT_BUFFER, static_cast<uint32_t>(image.size()), {}});
+    fake::ScriptTcp({NO_ERROR, {}, image});
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kBrowserRecord}));
+}
+
+}  // namespace
