@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Whole-process comparison at scale. For each N, in a private network namespace holding N
+# established loopback TCP pairs (2N sockets), times interleaved:
+#   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
+#   - bare-dump --time                  (one bare netlink sock_diag dump, in-process)
+#   - ss -tan4 >/dev/null               (whole process)
+# and prints the medians, the ratios and portulon-tick's peak resident memory.
+#
+# usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] N [N ...]
+# Needs root (or unprivileged user namespaces) for the network namespace.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build="$here/../../build/release"
+rounds=5
+while getopts "b:r:" opt; do
+  case $opt in
+    b) build=$OPTARG ;;
+    r) rounds=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+build=$(cd "$build" && pwd)
+
+tick="$build/tools/tick/portulon-tick"
+bare="$build/bench/live/bare-dump"
+holder="$build/bench/scale/conn-holder"
+for b in "$tick" "$bare" "$holder"; do
+  [ -x "$b" ] || { echo "compare.sh: missing $b (build the release preset first)" >&2; exit 1; }
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print 0; exit } m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'; }
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+# One N, inside its own namespace.
+run_one() {
+  local n=$1
+  ip link set lo up
+  sysctl -qw net.ipv4.ip_local_port_range="1024 65000"
+  sysctl -qw net.core.somaxconn=4096
+
+  coproc HOLDER { "$holder" "$n"; }
+  local ready
+  read -r ready <&"${HOLDER[0]}"
+  [ "${ready%% *}" = ready ] || { echo "conn-holder failed" >&2; exit 1; }
+
+  local ticks_f bare_f ss_f
+  ticks_f=$(mktemp) bare_f=$(mktemp) ss_f=$(mktemp)
+  QT_QPA_PLATFORM=offscreen "$tick" --ticks 2 --time >/dev/null   # warm-up
+  for ((r = 0; r < rounds; r++)); do
+    QT_QPA_PLATFORM=offscreen "$tick" --ticks 20 --time >>"$ticks_f"
+    for ((k = 0; k < 5; k++)); do
+      "$bare" --time >>"$bare_f"
+      local t0 t1
+      t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
+      echo $((t1 - t0)) >>"$ss_f"
+    done
+  done
+  local rss
+  rss=$( { QT_QPA_PLATFORM=offscreen /usr/bin/time -v "$tick" --ticks 3 >/dev/null; } 2>&1 |
+         awk -F': ' '/Maximum resident set size/ { print $2 }')
+
+  local t b s
+  t=$(median <"$ticks_f") b=$(median <"$bare_f") s=$(median <"$ss_f")
+  echo "N=$n pairs ($((2 * n)) sockets)"
+  printf '  refresh (portulon-tick, median of %d)   %8.1f ms\n' "$(wc -l <"$ticks_f")" "$(echo "$t / 1000" | bc -l)"
+  printf '  bare netlink dump (median of %d)        %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
+  printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
+  printf '  refresh / bare dump                     %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
+  printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
+  printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
+  echo "refresh_us=$t" >&3
+  rm -f "$ticks_f" "$bare_f" "$ss_f"
+  exec {HOLDER[1]}>&-
+  wait "$HOLDER_PID" 2>/dev/null || true
+}
+
+if [ "${1:-}" = --one ]; then
+  run_one "$2"
+  exit 0
+fi
+
+[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-r ROUNDS] N [N ...]" >&2; exit 2; }
+echo "machine: $(nproc) cores, $(uname -r)"
+first="" last=""
+for n in "$@"; do
+  if [ "$(id -u)" -eq 0 ]; then ns=(unshare -n); else ns=(unshare -r -n); fi
+  out=$("${ns[@]}" "$0" -b "$build" -r "$rounds" --one "$n" 3>&1 1>&2)
+  us=${out#refresh_us=}
+  [ -n "$first" ] || first=$us
+  last=$us
+done
+if [ $# -ge 2 ]; then
+  printf 'growth: refresh at N=%s / N=%s = %.2f\n' "${@: -1}" "$1" "$(echo "$last / $first" | bc -l)"
+fi
