@@ -1,0 +1,90 @@
+#include "platform/iptables/linux/DiagDump.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include <libmnl/libmnl.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "platform/iptables/linux/DiagReply.h"
+#include "platform/iptables/linux/ResultCodes.h"
+
+namespace ostables {
+namespace {
+
+// Big enough for the kernel's largest dump datagrams (it fills up to 32 KiB per skb).
+constexpr size_t kReceiveBytes = 64 * 1024;
+
+struct ReceiveBuffer {
+    alignas(nlmsghdr) uint8_t bytes[kReceiveBytes];
+};
+
+uint32_t NextSequence()
+{
+    static uint32_t seq = 0;
+    return ++seq;
+}
+
+uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    if (const int error = transport.Open())
+        return ResultFromErrno(error);
+    DiagSession session(transport);
+    uint32_t portid = 0;
+    if (const int error = transport.Bind(&portid))
+        return ResultFromErrno(error);
+
+    alignas(nlmsghdr) uint8_t request[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)]{};
+    nlmsghdr* header = mnl_nlmsg_put_header(request);
+    header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header->nlmsg_seq = NextSequence();
+    auto* req = static_cast<inet_diag_req_v2*>(
+        mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
+    req->sdiag_family = AF_INET;
+    req->sdiag_protocol = kind == TableKind::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
+    req->idiag_states = ~0u;  // every state; TCP rows without a table code are skipped later
+    req->idiag_ext = 0;       // the bare socket ids only
+
+    const ssize_t sent = transport.Send(header, header->nlmsg_len);
+    if (sent < 0)
+        return ResultFromErrno(static_cast<int>(-sent));
+    if (static_cast<size_t>(sent) != header->nlmsg_len)
+        return ERROR_INVALID_DATA;
+
+    // One buffer per thread, kept: 64 KiB is too much for the stack of a window thread
+    // and too costly to allocate per refresh.
+    thread_local auto buffer = std::make_unique<ReceiveBuffer>();
+    for (;;) {
+        const ssize_t got = transport.Recv(buffer->bytes, sizeof buffer->bytes);
+        if (got < 0)
+            return ResultFromErrno(static_cast<int>(-got));
+        if (got == 0)
+            return ERROR_INVALID_DATA;  // the socket ended before the dump did
+        const auto result = ParseDiagReply(
+            std::span<const uint8_t>(buffer->bytes, static_cast<size_t>(got)), header->nlmsg_seq,
+            portid, kind, rows);
+        if (result.status == DiagStatus::Done)
+            return NO_ERROR;
+        if (result.status == DiagStatus::Error)
+            return result.code;
+    }
+}
+
+}  // namespace
+
+uint32_t DumpInetTable(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    rows.clear();
+    const uint32_t result = Dump(transport, kind, rows);
+    if (result != NO_ERROR)
+        rows.clear();
+    return result;
+}
+
+}  // namespace ostables

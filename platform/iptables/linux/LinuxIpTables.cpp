@@ -1,0 +1,86 @@
+// GetTcpTable and GetUdpTable on Linux. One kernel dump serves a size query and the read
+// that follows it: the size query dumps and keeps the rows, the read hands them over.
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "platform/iptables/IpTables.h"
+#include "platform/iptables/linux/DiagDump.h"
+#include "platform/iptables/linux/ProcNet.h"
+#include "platform/iptables/linux/ResultCodes.h"
+#include "platform/iptables/linux/TableLayout.h"
+
+namespace {
+
+using ostables::TableKind;
+
+struct PendingTable {
+    std::mutex lock;
+    std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
+    bool pending = false;          // rows of a dump that no read has taken yet
+    bool sorted = false;
+};
+
+PendingTable tcpTable;
+PendingTable udpTable;
+
+uint32_t ReadRows(TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    const uint32_t result = ostables::DumpInetTable(ostables::CurrentDiagTransport(), kind, rows);
+    if (ostables::IsUnsupported(result))
+        return ostables::ReadProcNet(kind, rows);
+    return result;
+}
+
+uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* size, bool order)
+{
+    if (size == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard guard(state.lock);
+    try {
+        const bool sizeQuery = table == nullptr;
+        // A size query always starts from a fresh dump; a read takes the pending one.
+        if (sizeQuery || !state.pending) {
+            state.pending = false;
+            if (const uint32_t result = ReadRows(kind, state.rows); result != NO_ERROR)
+                return result;
+            state.pending = true;
+            state.sorted = false;
+        }
+        const uint64_t bytes = ostables::TableBytes(kind, state.rows.size());
+        if (bytes == 0) {
+            state.pending = false;
+            state.rows.clear();
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        if (sizeQuery || *size < bytes) {
+            *size = static_cast<uint32_t>(bytes);
+            return ERROR_INSUFFICIENT_BUFFER;
+        }
+        if (order && !state.sorted) {
+            ostables::SortRows(state.rows);
+            state.sorted = true;
+        }
+        ostables::WriteTable(kind, state.rows, table);
+        state.pending = false;
+        state.rows.clear();
+        return NO_ERROR;
+    } catch (const std::bad_alloc&) {
+        state.pending = false;
+        state.rows.clear();
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+}  // namespace
+
+uint32_t GetTcpTable(void* table, uint32_t* size, bool order)
+{
+    return GetTable(tcpTable, TableKind::Tcp, table, size, order);
+}
+
+uint32_t GetUdpTable(void* table, uint32_t* size, bool order)
+{
+    return GetTable(udpTable, TableKind::Udp, table, size, order);
+}
