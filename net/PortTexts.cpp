@@ -1,5 +1,8 @@
 // The name tables and the three text conversions.
 
+#include <algorithm>
+#include <cstring>
+
 #include "net/IPHelper.h"
 #include "net/DecimalText.h"
 
@@ -17,17 +20,36 @@ const std::array<std::string_view, 12> TcpStateNames = {
     "fin_wait2", "close_wait", "closing", "last_ack", "time_wait",   "delete_tcb",
 };
 
+namespace {
+
+// "%3d." of every byte value, so an address text is four copies.
+constexpr std::array<std::array<char, 4>, 256> kOctetTexts = [] {
+    std::array<std::array<char, 4>, 256> texts{};
+    for (unsigned value = 0; value < 256; ++value) {
+        texts[value] = {value >= 100 ? static_cast<char>('0' + value / 100) : ' ',
+                        value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ',
+                        static_cast<char>('0' + value % 10), '.'};
+    }
+    return texts;
+}();
+
+int32_t HighestWellKnownPort()
+{
+    int32_t highest = WellKnownPorts[0].Port;
+    for (const TWellKnownPort& row : WellKnownPorts) {
+        highest = std::max(highest, row.Port);
+    }
+    return highest;
+}
+
+}  // namespace
+
 std::string FormatIpAddress(uint32_t address)
 {
     // Four "%3d." octets, least significant byte first, without the last point.
     char text[16];
     for (int octet = 0; octet < 4; ++octet) {
-        const unsigned value = address & 0xFFu;
-        char* field = text + octet * 4;
-        field[0] = value >= 100 ? static_cast<char>('0' + value / 100) : ' ';
-        field[1] = value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ';
-        field[2] = static_cast<char>('0' + value % 10);
-        field[3] = '.';
+        std::memcpy(text + octet * 4, kOctetTexts[address & 0xFFu].data(), 4);
         address >>= 8;
     }
     return std::string(text, 15);
@@ -40,6 +62,11 @@ uint32_t SwapPortBytes(uint32_t field)
 
 std::string PortToServiceText(int32_t port)
 {
+    // Most ports lie above every listed one; the scan would find nothing for them.
+    static const int32_t highest = HighestWellKnownPort();
+    if (port > highest) {
+        return DecimalText(port, 4);
+    }
     for (const TWellKnownPort& row : WellKnownPorts) {
         if (row.Port == port) {
             return std::string(row.Name);

@@ -80,8 +80,12 @@ uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
             *size = needed;
             result = ERROR_INSUFFICIENT_BUFFER;
         } else {
-            const std::vector<unsigned char> image = Image(table.rows, {});
-            std::memcpy(buffer, image.data(), image.size());
+            const auto count = static_cast<int32_t>(table.rows.size());
+            std::memcpy(buffer, &count, sizeof count);
+            if (count > 0) {
+                std::memcpy(static_cast<unsigned char*>(buffer) + kTableCountBytes, table.rows.data(),
+                            table.rows.size() * sizeof(Row));
+            }
             *size = needed;
         }
     }
