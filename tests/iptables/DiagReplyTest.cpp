@@ -1,0 +1,226 @@
+// The sock_diag reply parser on datagrams built byte by byte.
+
+#include <cstring>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
+
+#include "platform/iptables/linux/DiagReply.h"
+
+namespace {
+
+using ostables::DiagStatus;
+using ostables::ParseDiagReply;
+using ostables::TableKind;
+
+constexpr uint32_t kSeq = 7;
+constexpr uint32_t kPortId = 4242;
+
+uint32_t Addr(const char* dotted)
+{
+    in_addr a{};
+    inet_pton(AF_INET, dotted, &a);
+    return a.s_addr;
+}
+
+struct Datagram {
+    std::vector<uint8_t> bytes;
+
+    void Message(uint16_t type, const void* payload, size_t size, uint16_t flags = NLM_F_MULTI,
+                 uint32_t seq = kSeq, uint32_t pid = kPortId)
+    {
+        nlmsghdr h{};
+        h.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + size);
+        h.nlmsg_type = type;
+        h.nlmsg_flags = flags;
+        h.nlmsg_seq = seq;
+        h.nlmsg_pid = pid;
+        const size_t at = bytes.size();
+        bytes.resize(at + NLMSG_ALIGN(h.nlmsg_len));
+        std::memcpy(bytes.data() + at, &h, sizeof h);
+        if (size)
+            std::memcpy(bytes.data() + at + NLMSG_HDRLEN, payload, size);
+    }
+
+    void Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
+                uint16_t flags = NLM_F_MULTI, uint32_t seq = kSeq)
+    {
+        inet_diag_msg m{};
+        m.idiag_family = AF_INET;
+        m.idiag_state = state;
+        m.id.idiag_src[0] = Addr(src);
+        m.id.idiag_dst[0] = Addr(dst);
+        m.id.idiag_sport = htons(sport);
+        m.id.idiag_dport = htons(dport);
+        Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, flags, seq);
+    }
+
+    void Done(int error = 0) { Message(NLMSG_DONE, &error, sizeof error); }
+    void Error(int error)
+    {
+        nlmsgerr e{};
+        e.error = error;
+        Message(NLMSG_ERROR, &e, sizeof e);
+    }
+};
+
+ostables::DiagParseResult Parse(const Datagram& d, std::vector<MIB_TCPROW>& rows,
+                                TableKind kind = TableKind::Tcp)
+{
+    return ParseDiagReply(d.bytes, kSeq, kPortId, kind, rows);
+}
+
+TEST(DiagReply, ReplySplitOverTwoDatagramsGivesEveryRowInNetworkOrder)
+{
+    Datagram first, second;
+    first.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);        // listen
+    first.Socket(1, "127.0.0.1", 40000, "127.0.0.2", 21);  // established
+    second.Socket(6, "10.0.0.1", 5000, "10.0.0.2", 443);   // time wait
+    second.Done();
+
+    std::vector<MIB_TCPROW> rows;
+    EXPECT_EQ(Parse(first, rows).status, DiagStatus::More);
+    const auto end = Parse(second, rows);
+    EXPECT_EQ(end.status, DiagStatus::Done);
+    EXPECT_EQ(end.code, NO_ERROR);
+
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].dwState, MIB_TCP_STATE_LISTEN);
+    EXPECT_EQ(rows[0].dwLocalAddr, 0u);
+    // Port 80 lies in the two low bytes as the bytes 0, 80.
+    const uint8_t port80[4] = {0, 80, 0, 0};
+    EXPECT_EQ(std::memcmp(&rows[0].dwLocalPort, port80, 4), 0);
+    EXPECT_EQ(rows[1].dwState, MIB_TCP_STATE_ESTAB);
+    const uint8_t loop2[4] = {127, 0, 0, 2};
+    EXPECT_EQ(std::memcmp(&rows[1].dwRemoteAddr, loop2, 4), 0);
+    EXPECT_EQ(rows[1].dwRemotePort, uint32_t{htons(21)});
+    EXPECT_EQ(rows[2].dwState, MIB_TCP_STATE_TIME_WAIT);
+}
+
+TEST(DiagReply, KernelStatesMapToTableCodesAndUnknownStatesAreSkipped)
+{
+    const std::pair<uint8_t, uint32_t> cases[] = {
+        {1, 5}, {2, 3}, {3, 4}, {4, 6}, {5, 7}, {6, 11},
+        {7, 1}, {8, 8}, {9, 10}, {10, 2}, {11, 9}, {12, 4},
+    };
+    Datagram d;
+    for (const auto& [kernel, code] : cases)
+        d.Socket(kernel, "127.0.0.1", kernel, "0.0.0.0", 0);
+    d.Socket(13, "127.0.0.1", 13, "0.0.0.0", 0);  // TCP_BOUND_INACTIVE: no code
+    d.Socket(0, "127.0.0.1", 14, "0.0.0.0", 0);
+    d.Done();
+
+    std::vector<MIB_TCPROW> rows;
+    EXPECT_EQ(Parse(d, rows).status, DiagStatus::Done);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].dwState, cases[i].second) << "kernel state " << int{cases[i].first};
+}
+
+TEST(DiagReply, UdpRowsKeepEveryStateAndOnlyTheLocalEnd)
+{
+    Datagram d;
+    d.Socket(7, "0.0.0.0", 53, "0.0.0.0", 0);
+    d.Socket(1, "127.0.0.1", 123, "127.0.0.9", 999);  // a connected UDP socket
+    d.Done();
+    std::vector<MIB_TCPROW> rows;
+    EXPECT_EQ(Parse(d, rows, TableKind::Udp).status, DiagStatus::Done);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].dwLocalAddr, Addr("127.0.0.1"));
+    EXPECT_EQ(rows[1].dwLocalPort, uint32_t{htons(123)});
+    EXPECT_EQ(rows[1].dwRemoteAddr, 0u);
+    EXPECT_EQ(rows[1].dwRemotePort, 0u);
+}
+
+struct BadReply {
+    const char* name;
+    Datagram datagram;
+    uint32_t code;
+};
+
+std::vector<BadReply> BadReplies()
+{
+    std::vector<BadReply> cases;
+    auto add = [&](const char* name, uint32_t code, auto build) {
+        Datagram d;
+        d.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);  // a good row first: never kept
+        build(d);
+        cases.push_back({name, d, code});
+    };
+    add("kernel error EPERM", ERROR_ACCESS_DENIED, [](Datagram& d) { d.Error(-EPERM); });
+    add("kernel error ENOBUFS", ERROR_NOT_ENOUGH_MEMORY, [](Datagram& d) { d.Error(-ENOBUFS); });
+    add("kernel error ENOENT", ERROR_NOT_SUPPORTED, [](Datagram& d) { d.Error(-ENOENT); });
+    add("error message without its code", ERROR_INVALID_DATA,
+        [](Datagram& d) { d.Message(NLMSG_ERROR, nullptr, 0); });
+    add("done carrying the dump's error", ERROR_NOT_ENOUGH_MEMORY,
+        [](Datagram& d) { d.Done(-ENOMEM); });
+    add("interrupted dump", ERROR_INVALID_DATA, [](Datagram& d) {
+        d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI | NLM_F_DUMP_INTR);
+    });
+    add("foreign sequence number", ERROR_INVALID_DATA,
+        [](Datagram& d) { d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI, kSeq + 1); });
+    add("foreign port id", ERROR_INVALID_DATA, [](Datagram& d) {
+        inet_diag_msg m{};
+        m.idiag_family = AF_INET;
+        m.idiag_state = 1;
+        d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, NLM_F_MULTI, kSeq, kPortId + 1);
+    });
+    add("payload shorter than a socket record", ERROR_INVALID_DATA, [](Datagram& d) {
+        inet_diag_msg m{};
+        d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m - 4);
+    });
+    add("socket of another family", ERROR_INVALID_DATA, [](Datagram& d) {
+        inet_diag_msg m{};
+        m.idiag_family = AF_INET6;
+        m.idiag_state = 1;
+        d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m);
+    });
+    add("unknown message type", ERROR_INVALID_DATA,
+        [](Datagram& d) { d.Message(NLMSG_MIN_TYPE + 100, nullptr, 0); });
+    add("length below the header", ERROR_INVALID_DATA, [](Datagram& d) {
+        d.Done();
+        nlmsghdr h;
+        std::memcpy(&h, d.bytes.data() + d.bytes.size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), sizeof h);
+        h.nlmsg_len = 8;
+        std::memcpy(d.bytes.data() + d.bytes.size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), &h, sizeof h);
+    });
+    add("length beyond the datagram", ERROR_INVALID_DATA, [](Datagram& d) {
+        d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2);
+        d.bytes.resize(d.bytes.size() - 8);
+    });
+    add("stray bytes after the last message", ERROR_INVALID_DATA,
+        [](Datagram& d) { d.bytes.resize(d.bytes.size() + 8, 0); });
+    return cases;
+}
+
+TEST(DiagReply, FaultyRepliesFailWithTheirCode)
+{
+    for (const BadReply& bad : BadReplies()) {
+        std::vector<MIB_TCPROW> rows;
+        const auto result = Parse(bad.datagram, rows);
+        EXPECT_EQ(result.status, DiagStatus::Error) << bad.name;
+        EXPECT_EQ(result.code, bad.code) << bad.name;
+    }
+}
+
+TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
+{
+    Datagram d;
+    d.Socket(10, "127.0.0.1", 21, "0.0.0.0", 0);
+    d.Done();
+    std::vector<uint8_t> shifted(d.bytes.size() + 1);
+    std::memcpy(shifted.data() + 1, d.bytes.data(), d.bytes.size());
+    std::vector<MIB_TCPROW> rows;
+    const auto result = ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq,
+                                       kPortId, TableKind::Tcp, rows);
+    EXPECT_EQ(result.status, DiagStatus::Done);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t{htons(21)});
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Sorting and layout of the tables, and the message texts.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "platform/iptables/linux/TableLayout.h"
+
+namespace {
+
+using ostables::TableKind;
+
+MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t rport)
+{
+    MIB_TCPROW row{};
+    in_addr a{};
+    inet_pton(AF_INET, local, &a);
+    row.dwLocalAddr = a.s_addr;
+    inet_pton(AF_INET, remote, &a);
+    row.dwRemoteAddr = a.s_addr;
+    row.dwLocalPort = htons(lport);
+    row.dwRemotePort = htons(rport);
+    row.dwState = MIB_TCP_STATE_ESTAB;
+    return row;
+}
+
+bool Same(const MIB_TCPROW& a, const MIB_TCPROW& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
+{
+    // Each row differs from the next in one field, with values whose little-endian reading
+    // would order them the other way round.
+    const std::vector<MIB_TCPROW> sorted = {
+        Row("0.0.0.0", 80, "0.0.0.0", 0),
+        Row("10.0.0.1", 1, "0.0.0.0", 0),
+        Row("10.0.0.1", 256, "0.0.0.0", 0),
+        Row("10.0.0.1", 256, "1.0.0.2", 9),
+        Row("10.0.0.1", 256, "2.0.0.1", 1),
+        Row("10.0.0.1", 256, "2.0.0.1", 256),
+        Row("127.0.0.1", 21, "0.0.0.0", 0),
+        Row("127.0.0.2", 0, "0.0.0.0", 0),
+    };
+    std::vector<MIB_TCPROW> rows(sorted.rbegin(), sorted.rend());
+    std::swap(rows[1], rows[5]);
+    ostables::SortRows(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(Same(rows[i], sorted[i])) << "row " << i;
+}
+
+TEST(TableLayout, TablesHoldTheCountThenTheRows)
+{
+    const std::vector<MIB_TCPROW> rows = {Row("127.0.0.1", 53, "127.0.0.9", 7),
+                                          Row("0.0.0.0", 123, "0.0.0.0", 0)};
+    std::vector<uint8_t> tcp(ostables::TableBytes(TableKind::Tcp, rows.size()));
+    ASSERT_EQ(tcp.size(), 4u + 2 * 20);
+    ostables::WriteTable(TableKind::Tcp, rows, tcp.data());
+    uint32_t count;
+    std::memcpy(&count, tcp.data(), 4);
+    EXPECT_EQ(count, 2u);
+    MIB_TCPROW second;
+    std::memcpy(&second, tcp.data() + 4 + 20, sizeof second);
+    EXPECT_TRUE(Same(second, rows[1]));
+
+    std::vector<uint8_t> udp(ostables::TableBytes(TableKind::Udp, rows.size()));
+    ASSERT_EQ(udp.size(), 4u + 2 * 8);
+    ostables::WriteTable(TableKind::Udp, rows, udp.data());
+    MIB_UDPROW first;
+    std::memcpy(&first, udp.data() + 4, sizeof first);
+    EXPECT_EQ(first.dwLocalAddr, rows[0].dwLocalAddr);
+    EXPECT_EQ(first.dwLocalPort, rows[0].dwLocalPort);
+}
+
+TEST(SystemMessages, KnownCodesEndLikeSystemMessagesAndUnknownOnesHaveNoText)
+{
+    char buffer[256];
+    for (uint32_t code : {0u, 5u, 8u, 13u, 50u, 87u, 122u}) {
+        const uint32_t length = FormatSystemMessage(code, buffer, sizeof buffer);
+        ASSERT_GE(length, 4u) << code;
+        EXPECT_EQ(std::string(buffer + length - 3, 3), ".\r\n") << code;
+    }
+    EXPECT_EQ(FormatSystemMessage(12345, buffer, sizeof buffer), 0u);
+
+    char small[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(FormatSystemMessage(5, small, 5), 5u);
+    EXPECT_EQ(small[5], 'x');
+}
+
+}  // namespace
