@@ -3,6 +3,7 @@
 // released on every way out of the reader. Rows are taken with memcpy, so a buffer of any
 // alignment and a count that lies are both safe to read.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,10 +29,13 @@ public:
         return count;
     }
 
-    // True when `count` rows of `rowBytes` fit behind the count field.
-    bool Holds(int32_t count, size_t rowBytes) const
+    // True when `count` rows of `rowBytes` fit behind the count field, both within the
+    // buffer and within the size the read reported back.
+    bool Holds(int32_t count, size_t rowBytes, uint32_t reportedSize) const
     {
-        return count >= 0 && static_cast<uint64_t>(count) <= (size_ - kTableCountBytes) / rowBytes;
+        const uint32_t filled = std::min(size_, reportedSize);
+        return count >= 0 && filled >= kTableCountBytes &&
+               static_cast<uint64_t>(count) <= (filled - kTableCountBytes) / rowBytes;
     }
 
     template <typename Row>

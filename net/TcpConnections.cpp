@@ -45,7 +45,7 @@ void ReadTcpConnections(std::vector<TTcpConnStatus>* list)
         return;
     }
     const int32_t count = table.Count();
-    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW))) {
+    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), size)) {
         return;  // empty, or a count that claims more rows than were handed over
     }
 

@@ -47,7 +47,7 @@ void ReadUdpListeners(TStrings* lines)
         lines->Add("no entries.");
         return;
     }
-    if (!table.Holds(count, sizeof(MIB_UDPROW))) {
+    if (!table.Holds(count, sizeof(MIB_UDPROW), size)) {
         lines->Add(SystemErrorText(ERROR_INVALID_DATA));  // count claims more than was handed over
         return;
     }

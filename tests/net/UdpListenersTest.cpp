@@ -116,6 +116,9 @@ TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
         {"count beyond the size",
          {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::UdpImage(two, 3)}},
          {"The data is invalid"}},
+        {"read reports fewer bytes than the count needs",
+         {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, UdpTableBytes(1), fake::UdpImage(two)}},
+         {"The data is invalid"}},
     };
     for (const FailureCase& c : cases) {
         fake::SetUdpRows(two);
