@@ -1,0 +1,209 @@
+// The kernel backend against the kernel: each test runs in a network namespace of its own
+// holding only the sockets it opens on loopback.
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "net/IPHelper.h"
+#include "platform/iptables/IpTables.h"
+#include "tests/live/Namespace.h"
+#include "tests/live/Sockets.h"
+#include "tests/live/SsTable.h"
+
+namespace {
+
+using live::Socket;
+
+class LiveTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!live::NamespaceUnavailable().empty()) {
+            // Root can always make namespaces: there a failure is a fault, not a reason.
+            if (geteuid() == 0)
+                FAIL() << "running as root but " << live::NamespaceUnavailable();
+            GTEST_SKIP() << "needs root or user namespaces: " << live::NamespaceUnavailable();
+        }
+        const std::string failure = live::EnterFreshNamespace();
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    Socket Keep(Socket s)
+    {
+        EXPECT_TRUE(s.valid()) << live::LastSocketError();
+        return s;
+    }
+
+    // The known set: listeners on well-known and plain ports, established pairs on
+    // 127.0.0.1 and 127.0.0.2, one connection in TIME_WAIT, UDP sockets.
+    void OpenKnownSockets()
+    {
+        Socket http = Keep(live::TcpListen("0.0.0.0", 80));
+        Socket ftp = Keep(live::TcpListen("127.0.0.1", 21));
+        Socket plain = Keep(live::TcpListen("0.0.0.0", 5000));
+        Socket high = Keep(live::TcpListen("127.0.0.1", 40000));
+
+        sockets_.push_back(Keep(live::TcpConnect("127.0.0.1", 41000, "127.0.0.1", 40000)));
+        sockets_.push_back(Keep(live::Accept(high)));
+        sockets_.push_back(Keep(live::TcpConnect("127.0.0.2", 42000, "127.0.0.2", 5000)));
+        sockets_.push_back(Keep(live::Accept(plain)));
+
+        // The client closes first, so its end stays in TIME_WAIT.
+        Socket client = Keep(live::TcpConnect("127.0.0.1", 43000, "127.0.0.1", 21));
+        Socket served = Keep(live::Accept(ftp));
+        client.Close();
+        WaitForState(43000, MIB_TCP_STATE_FIN_WAIT2);
+        served.Close();
+        WaitForState(43000, MIB_TCP_STATE_TIME_WAIT);
+
+        for (Socket* listener : {&http, &ftp, &plain, &high})
+            sockets_.push_back(std::move(*listener));
+        sockets_.push_back(Keep(live::UdpBind("0.0.0.0", 53)));
+        sockets_.push_back(Keep(live::UdpBind("127.0.0.1", 123)));
+        sockets_.push_back(Keep(live::UdpBind("127.0.0.2", 40001)));
+        sockets_.push_back(Keep(live::UdpConnect("127.0.0.1", 40002, "127.0.0.1", 123)));
+    }
+
+    // Waits until the only sockets on local port `port` are one in `state`.
+    static void WaitForState(uint32_t port, uint32_t state)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::vector<live::Endpoints> seen;
+        while (std::chrono::steady_clock::now() < deadline) {
+            seen.clear();
+            for (const auto& e : live::BackendTable(true).value_or(std::vector<live::Endpoints>{}))
+                if (e.localPort == port || e.remotePort == port)
+                    seen.push_back(e);
+            // Both ends: ours in `state`, the peer gone (or in its matching closing state).
+            if (std::any_of(seen.begin(), seen.end(), [&](const auto& e) {
+                    return e.localPort == port && e.state == state;
+                }) &&
+                (state != MIB_TCP_STATE_TIME_WAIT || seen.size() == 1))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "port " << port << " never reached state " << state << ":\n"
+                      << live::Describe(seen);
+    }
+
+    std::vector<Socket> sockets_;
+};
+
+std::vector<std::vector<std::string>> Texts(const std::vector<TTcpConnStatus>& list)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const auto& r : list)
+        out.push_back({r.LocalAddress, r.LocalPort, r.RemoteAddress, r.RemotePort, r.StateName});
+    return out;
+}
+
+std::vector<std::string> Lines(const TStringList& lines)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < lines.Count(); ++i)
+        out.push_back(lines.Strings(i));
+    return out;
+}
+
+TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
+{
+    std::vector<TTcpConnStatus> list;
+    ReadTcpConnections(&list);
+    EXPECT_TRUE(list.empty());
+
+    TStringList lines;
+    ReadUdpListeners(&lines);
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"no entries."});
+
+    uint32_t size = 0;
+    EXPECT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(size, kTableCountBytes);
+    uint32_t count = 99;
+    EXPECT_EQ(GetTcpTable(&count, &size, true), NO_ERROR);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(LiveTables, ReadersListTheKnownSocketsInSortedOrder)
+{
+    OpenKnownSockets();
+    ASSERT_FALSE(HasFailure());
+
+    std::vector<TTcpConnStatus> list;
+    ReadTcpConnections(&list);
+    const std::vector<std::vector<std::string>> expected = {
+        {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
+        {"  0.  0.  0.  0", "5000", "...", "...", "listening"},
+        {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
+        {"127.  0.  0.  1", "40000", "...", "...", "listening"},
+        {"127.  0.  0.  1", "40000", "127.  0.  0.  1", "41000", "established"},
+        {"127.  0.  0.  1", "41000", "127.  0.  0.  1", "40000", "established"},
+        {"127.  0.  0.  2", "5000", "127.  0.  0.  2", "42000", "established"},
+        {"127.  0.  0.  2", "42000", "127.  0.  0.  2", "5000", "established"},
+    };
+    EXPECT_EQ(Texts(list), expected);
+
+    TStringList lines;
+    ReadUdpListeners(&lines);
+    const std::vector<std::string> expectedLines = {
+        "  0.  0.  0.  0 : DNS   ",
+        "127.  0.  0.  1 : NTP   ",
+        "127.  0.  0.  1 : 40002 ",
+        "127.  0.  0.  2 : 40001 ",
+    };
+    EXPECT_EQ(Lines(lines), expectedLines);
+}
+
+TEST_F(LiveTables, RawTablesMatchWhatSsLists)
+{
+    OpenKnownSockets();
+    ASSERT_FALSE(HasFailure());
+
+    for (const bool tcp : {true, false}) {
+        SCOPED_TRACE(tcp ? "TCP" : "UDP");
+        const auto ours = live::BackendTable(tcp);
+        const auto theirs = live::SsTable(tcp);
+        ASSERT_TRUE(ours.has_value());
+        ASSERT_TRUE(theirs.has_value()) << "ss failed or printed an unknown line";
+        EXPECT_TRUE(std::is_sorted(ours->begin(), ours->end())) << live::Describe(*ours);
+        auto sortedTheirs = *theirs;
+        std::sort(sortedTheirs.begin(), sortedTheirs.end());
+        EXPECT_EQ(*ours, sortedTheirs) << "backend:\n"
+                                       << live::Describe(*ours) << "ss:\n"
+                                       << live::Describe(sortedTheirs);
+        EXPECT_EQ(ours->size(), tcp ? 9u : 4u);
+    }
+}
+
+TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
+{
+    Socket first = Keep(live::TcpListen("127.0.0.1", 5000));
+    uint32_t size = 0;
+    ASSERT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
+    ASSERT_EQ(size, TcpTableBytes(1));
+
+    // Opened after the size query: the read that follows must not see it.
+    Socket second = Keep(live::TcpListen("127.0.0.1", 5001));
+    std::vector<uint8_t> buffer(TcpTableBytes(4));
+    uint32_t bigger = static_cast<uint32_t>(buffer.size());
+    ASSERT_EQ(GetTcpTable(buffer.data(), &bigger, true), NO_ERROR);
+    uint32_t count;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    EXPECT_EQ(count, 1u);
+
+    // No dump pending: a read dumps afresh; a buffer too small answers the size needed.
+    uint32_t tooSmall = static_cast<uint32_t>(TcpTableBytes(1));
+    EXPECT_EQ(GetTcpTable(buffer.data(), &tooSmall, true), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(tooSmall, TcpTableBytes(2));
+    EXPECT_EQ(GetTcpTable(buffer.data(), &tooSmall, true), NO_ERROR);
+    std::memcpy(&count, buffer.data(), sizeof count);
+    EXPECT_EQ(count, 2u);
+}
+
+}  // namespace
