@@ -1,0 +1,88 @@
+#include "platform/controls/DateTimeTexts.h"
+
+#include <cctype>
+#include <ctime>
+
+namespace {
+
+void AppendNumber(std::string& out, int value, int minDigits)
+{
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < minDigits)
+        out.append(static_cast<size_t>(minDigits) - digits.size(), '0');
+    out += digits;
+}
+
+}  // namespace
+
+std::string ShortDateText(const TRegionalSettings& settings, const TMoment& moment)
+{
+    const std::string& format = settings.ShortDateFormat;
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+        if (letter != 'd' && letter != 'm' && letter != 'y') {
+            out += format[i] == '/' ? settings.DateSeparator : format[i];
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < format.size() &&
+               std::tolower(static_cast<unsigned char>(format[i + run])) == letter)
+            ++run;
+        i += run;
+        switch (letter) {
+        case 'd':
+            AppendNumber(out, moment.Day, run >= 2 ? 2 : 1);
+            break;
+        case 'm':
+            AppendNumber(out, moment.Month, run >= 2 ? 2 : 1);
+            break;
+        default:
+            if (run <= 2)
+                AppendNumber(out, moment.Year % 100, 2);
+            else
+                AppendNumber(out, moment.Year, 4);
+            break;
+        }
+    }
+    return out;
+}
+
+std::string LongTimeText(const TRegionalSettings& settings, const TMoment& moment)
+{
+    int hour = moment.Hour;
+    if (settings.TwelveHour) {
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
+    }
+    std::string time;
+    AppendNumber(time, hour, settings.HourLeadingZero ? 2 : 1);
+    time += settings.TimeSeparator;
+    AppendNumber(time, moment.Minute, 2);
+    time += settings.TimeSeparator;
+    AppendNumber(time, moment.Second, 2);
+    if (!settings.TwelveHour)
+        return time;
+    const std::string& marker = moment.Hour < 12 ? settings.TimeAMString : settings.TimePMString;
+    if (marker.empty())
+        return time;
+    return settings.AmPmBeforeTime ? marker + ' ' + time : time + ' ' + marker;
+}
+
+std::string DateTimeText(const TRegionalSettings& settings, const TMoment& moment)
+{
+    std::string text = ShortDateText(settings, moment);
+    if (moment.Hour != 0 || moment.Minute != 0 || moment.Second != 0)
+        text += ' ' + LongTimeText(settings, moment);
+    return text;
+}
+
+TMoment LocalMoment(std::chrono::system_clock::time_point when)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Regional date and time texts: a settings value read once at start-up, and pure
+// formatting functions of settings and moment.
+
+#include <chrono>
+#include <string>
+
+struct TRegionalSettings {
+    // d, dd: day; m, mm: month; y, yy: two-digit year, yyyy: full year; '/' stands for
+    // DateSeparator; any other character stands for itself.
+    std::string ShortDateFormat = "dd/mm/yyyy";
+    char DateSeparator = '.';
+    char TimeSeparator = ':';
+    bool TwelveHour = false;
+    bool HourLeadingZero = true;
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    bool AmPmBeforeTime = false;
+};
+
+// A local date and time, broken down.
+struct TMoment {
+    int Year = 0;
+    int Month = 1;
+    int Day = 1;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+};
+
+std::string ShortDateText(const TRegionalSettings& settings, const TMoment& moment);
+std::string LongTimeText(const TRegionalSettings& settings, const TMoment& moment);
+// Date, blank and time; the time is left out when hours, minutes and seconds are all zero.
+std::string DateTimeText(const TRegionalSettings& settings, const TMoment& moment);
+
+TMoment LocalMoment(std::chrono::system_clock::time_point when);

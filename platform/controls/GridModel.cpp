@@ -1,0 +1,88 @@
+#include "platform/controls/GridModel.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+
+#include "platform/controls/TStringGrid.h"
+#include "platform/controls/Texts.h"
+
+TGridModel::TGridModel(const TStringGrid& grid) : grid_(grid) {}
+
+int TGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : publishedRows_;
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : grid_.ColCount();
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= publishedRows_ || index.column() >= grid_.ColCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQString(grid_.Cells(index.column(), index.row()));
+    case Qt::BackgroundRole:
+        if (index.row() < grid_.FixedRows())
+            return QApplication::palette().button();
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TGridModel::NoteRowsWritten(int first, int last)
+{
+    if (first > last)
+        return;
+    dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
+    dirtyLast_ = std::max(dirtyLast_, last);
+    Queue();
+}
+
+void TGridModel::NoteRowCountChanged()
+{
+    Queue();
+}
+
+void TGridModel::Queue()
+{
+    if (queued_)
+        return;
+    queued_ = true;
+    QMetaObject::invokeMethod(this, [this] { Publish(); }, Qt::QueuedConnection);
+}
+
+void TGridModel::Publish()
+{
+    queued_ = false;
+    const int target = grid_.RowCount();
+    // Rows that were not shown before need no dataChanged: they are read as inserted.
+    const int shownBefore = publishedRows_;
+    if (target > publishedRows_) {
+        beginInsertRows({}, publishedRows_, target - 1);
+        publishedRows_ = target;
+        endInsertRows();
+    } else if (target < publishedRows_) {
+        beginRemoveRows({}, target, publishedRows_ - 1);
+        publishedRows_ = target;
+        endRemoveRows();
+    }
+    const int last = std::min({dirtyLast_, shownBefore - 1, publishedRows_ - 1});
+    if (dirtyFirst_ >= 0 && dirtyFirst_ <= last)
+        emit dataChanged(index(dirtyFirst_, 0), index(last, grid_.ColCount() - 1));
+    dirtyFirst_ = -1;
+    dirtyLast_ = -1;
+}

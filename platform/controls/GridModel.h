@@ -1,0 +1,33 @@
+#pragma once
+// The grid's view model: a thin read of the grid's cell store. It publishes the grid's
+// changes once per turn of the event loop: rows inserted or removed for the change of the
+// row count, and one dataChanged for the rows written since the last publication.
+
+#include <QAbstractTableModel>
+
+class TStringGrid;
+
+class TGridModel final : public QAbstractTableModel {
+public:
+    explicit TGridModel(const TStringGrid& grid);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Called by the grid on every change; queues one publication.
+    void NoteRowsWritten(int first, int last);
+    void NoteRowCountChanged();
+    // Publishes now what is queued (also run from the event loop).
+    void Publish();
+
+private:
+    void Queue();
+
+    const TStringGrid& grid_;
+    int publishedRows_ = 0;
+    int dirtyFirst_ = -1;
+    int dirtyLast_ = -1;
+    bool queued_ = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The boundary between Qt's event loop and the window's handlers: an error raised in a
+// handler ends that handler, is shown in an error box, and the program goes on.
+
+#include <functional>
+#include <string>
+
+#include "platform/controls/TObject.h"
+
+// Runs the handler, if bound, with the sender. Nothing escapes into Qt's event loop.
+void DispatchEvent(const TNotifyEvent& handler, TObject* sender);
+
+// Shows the text of an error raised by a handler. The default is a modal critical box;
+// tests put their own sink in place. Returns the sink that was in place.
+using THandlerErrorSink = std::function<void(const std::string& text)>;
+THandlerErrorSink SetHandlerErrorSink(THandlerErrorSink sink);
