@@ -11,7 +11,11 @@ build: deps
 run: build
 	@scripts/run-portulon build/release/ui/portulon
 
+# The fuzz targets run briefly first, so that ctest's summary stays the last output.
 test: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
+	tests/fuzz/run-fuzzers build/fuzz
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug

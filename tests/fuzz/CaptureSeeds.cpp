@@ -1,0 +1,160 @@
+// Writes the seed corpus of the fuzz targets from real kernel replies: in a private network
+// namespace it opens a few loopback sockets, records the datagrams of one TCP and one UDP
+// sock_diag dump as the backend receives them, and copies /proc/net/tcp and /proc/net/udp.
+// Run by hand: capture_fuzz_seeds <corpus folder> (as root, or where user namespaces work).
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <linux/netlink.h>
+
+#include "platform/iptables/linux/DiagDump.h"
+#include "platform/iptables/linux/DiagTransport.h"
+#include "tests/fuzz/DiagSeed.h"
+#include "tests/live/Namespace.h"
+#include "tests/live/Sockets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kernel's transport, with every datagram it hands over kept.
+class RecordingTransport final : public ostables::DiagTransport {
+public:
+    explicit RecordingTransport(ostables::DiagTransport& kernel) : kernel_(kernel) {}
+
+    int Open() override { return kernel_.Open(); }
+    int Bind(uint32_t* portid) override
+    {
+        const int result = kernel_.Bind(portid);
+        portid_ = *portid;
+        return result;
+    }
+    ssize_t Send(const void* data, size_t size) override
+    {
+        nlmsghdr header;
+        std::memcpy(&header, data, sizeof header);
+        seq_ = header.nlmsg_seq;
+        datagrams_.clear();
+        return kernel_.Send(data, size);
+    }
+    ssize_t Recv(void* buffer, size_t size) override
+    {
+        const ssize_t got = kernel_.Recv(buffer, size);
+        if (got > 0) {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            datagrams_.emplace_back(bytes, bytes + got);
+        }
+        return got;
+    }
+    void Close() override { kernel_.Close(); }
+
+    uint32_t seq() const { return seq_; }
+    uint32_t portid() const { return portid_; }
+    const std::vector<std::vector<uint8_t>>& datagrams() const { return datagrams_; }
+
+private:
+    ostables::DiagTransport& kernel_;
+    uint32_t seq_ = 0;
+    uint32_t portid_ = 0;
+    std::vector<std::vector<uint8_t>> datagrams_;
+};
+
+// The same messages, one datagram each: a reply the kernel could also have sent.
+std::vector<std::vector<uint8_t>> OnePerDatagram(const std::vector<std::vector<uint8_t>>& datagrams)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& datagram : datagrams) {
+        size_t at = 0;
+        while (at + sizeof(nlmsghdr) <= datagram.size()) {
+            nlmsghdr header;
+            std::memcpy(&header, datagram.data() + at, sizeof header);
+            const size_t next = std::min<size_t>(at + NLMSG_ALIGN(header.nlmsg_len), datagram.size());
+            out.emplace_back(datagram.begin() + static_cast<std::ptrdiff_t>(at),
+                             datagram.begin() + static_cast<std::ptrdiff_t>(next));
+            at = next;
+        }
+    }
+    return out;
+}
+
+bool Write(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+    return static_cast<bool>(out);
+}
+
+std::vector<uint8_t> ReadFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool CaptureDump(RecordingTransport& recorder, bool udp, const fs::path& folder)
+{
+    std::vector<MIB_TCPROW> rows;
+    const auto kind = udp ? ostables::TableKind::Udp : ostables::TableKind::Tcp;
+    if (ostables::DumpInetTable(recorder, kind, rows) != NO_ERROR || rows.empty()) {
+        std::fprintf(stderr, "the %s dump failed or was empty\n", udp ? "UDP" : "TCP");
+        return false;
+    }
+    const std::string name = udp ? "udp" : "tcp";
+    const auto& datagrams = recorder.datagrams();
+    return Write(folder / (name + "-loopback.bin"),
+                 fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), datagrams)) &&
+           Write(folder / (name + "-one-message-per-datagram.bin"),
+                 fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), OnePerDatagram(datagrams)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string failure = live::PrepareNamespaces();
+    if (failure.empty())
+        failure = live::EnterFreshNamespace();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "no private network namespace: %s\n", failure.c_str());
+        return 1;
+    }
+
+    // Listeners on a well-known and a plain port, an established pair, UDP sockets.
+    std::vector<live::Socket> sockets;
+    live::Socket http = live::TcpListen("0.0.0.0", 80);
+    live::Socket plain = live::TcpListen("127.0.0.1", 40000);
+    sockets.push_back(live::TcpConnect("127.0.0.2", 41000, "127.0.0.1", 40000));
+    sockets.push_back(live::Accept(plain));
+    sockets.push_back(std::move(http));
+    sockets.push_back(std::move(plain));
+    sockets.push_back(live::UdpBind("0.0.0.0", 53));
+    sockets.push_back(live::UdpConnect("127.0.0.1", 40002, "127.0.0.1", 53));
+    for (const auto& s : sockets) {
+        if (!s.valid()) {
+            std::fprintf(stderr, "socket: %s\n", live::LastSocketError().c_str());
+            return 1;
+        }
+    }
+
+    const fs::path corpus = argv[1];
+    fs::create_directories(corpus / "diag_reply");
+    fs::create_directories(corpus / "proc_net");
+    RecordingTransport recorder(ostables::CurrentDiagTransport());
+    if (!CaptureDump(recorder, false, corpus / "diag_reply") || !CaptureDump(recorder, true, corpus / "diag_reply"))
+        return 1;
+    // /proc/self/net shows the namespace this process is in.
+    return Write(corpus / "proc_net" / "tcp.txt", ReadFile("/proc/self/net/tcp")) &&
+                   Write(corpus / "proc_net" / "udp.txt", ReadFile("/proc/self/net/udp"))
+               ? 0
+               : 1;
+}
