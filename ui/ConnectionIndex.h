@@ -1,0 +1,41 @@
+#pragma once
+// Index of the grid rows written since the last clear, by the four texts the duplicate test
+// compares (local port, remote address, remote port, state name). It holds row indexes and
+// compares against the grid's own cells, so no key text is built per record.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "net/IPHelper.h"
+
+class TStringGrid;
+
+class TConnectionIndex final {
+public:
+    explicit TConnectionIndex(const TStringGrid& grid);
+
+    // Forgets every row; keeps the table's storage.
+    void Clear();
+    // Adds a row whose cells have just been written.
+    void AddRow(int row);
+    // Whether a row below RowCount holds the record's four texts. Rows not written since
+    // the clear (the open row among them) are empty, so four empty texts always match.
+    bool Contains(const TTcpConnStatus& record) const;
+
+private:
+    struct TKey {
+        std::string_view LocalPort, RemoteAddress, RemotePort, StateName;
+        bool operator==(const TKey&) const = default;
+    };
+    TKey RowKey(int row) const;
+    static size_t Hash(const TKey& key);
+    void Grow();
+
+    static constexpr int32_t kFree = -1;
+    const TStringGrid& grid_;
+    std::vector<int32_t> rows_;   // open addressing, linear probing; kFree marks a free slot
+    std::vector<size_t> hashes_;  // hash of the row in the same slot
+    size_t count_ = 0;
+};

@@ -1,0 +1,62 @@
+// The connection grid: clear, marker row, duplicate decision, row append. Every row goes
+// into the open row (RowCount - 1), after which RowCount grows by one.
+
+#include "platform/iptables/IpTables.h"
+#include "ui/GridColumns.h"
+#include "ui/TForm1.h"
+
+void TForm1::sbClearClick(TObject* Sender)
+{
+    Timer->SetEnabled(false);
+    for (int row = 0; row < sgConnHist->RowCount(); ++row)
+        sgConnHist->EmptyRow(row);
+    sgConnHist->SetRowCount(1);
+    index_->Clear();
+    Timer->SetEnabled(true);
+    // The clear always starts the refresh, so the label says so.
+    Label1->SetCaption("in action");
+    cbShowListenersClick(Sender);
+}
+
+void TForm1::cbShowListenersClick(TObject* /*Sender*/)
+{
+    const int r = sgConnHist->RowCount() - 1;
+    const TRowStamp& stamp = StampNow();
+    sgConnHist->SetCells(colDate, r, stamp.Date);
+    sgConnHist->SetCells(colTime, r, stamp.Time);
+    sgConnHist->SetCells(colLocalAddress, r, "LISTENING PORTS");
+    switch (cbShowListeners->State()) {
+    case cbChecked:
+        sgConnHist->SetCells(colLocalPort, r, "  ON");
+        break;
+    case cbUnchecked:
+        sgConnHist->SetCells(colLocalPort, r, "  OFF");
+        break;
+    case cbGrayed:
+        break;
+    }
+    index_->AddRow(r);
+    sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
+}
+
+bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
+{
+    if (cbShowListeners->State() != cbChecked && record.StateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1])
+        return false;
+    return !index_->Contains(record);
+}
+
+void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
+{
+    const int r = sgConnHist->RowCount() - 1;
+    const TRowStamp& stamp = StampNow();
+    sgConnHist->SetCells(colDate, r, stamp.Date);
+    sgConnHist->SetCells(colTime, r, stamp.Time);
+    sgConnHist->SetCells(colLocalAddress, r, record.LocalAddress);
+    sgConnHist->SetCells(colLocalPort, r, record.LocalPort);
+    sgConnHist->SetCells(colRemoteAddress, r, record.RemoteAddress);
+    sgConnHist->SetCells(colRemotePort, r, record.RemotePort);
+    sgConnHist->SetCells(colStateName, r, record.StateName);
+    index_->AddRow(r);
+    sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
+}

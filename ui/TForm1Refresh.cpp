@@ -1,0 +1,64 @@
+// The refresh cycle and the timer button.
+
+#include <string>
+#include <vector>
+
+#include "ui/TForm1.h"
+
+std::string RowLimitWarningText()
+{
+    return " There are more then " + std::to_string(kRowLimit) + " entries in the table!" + '\r' +
+           " To avoid resource problems, table will be cleared";
+}
+
+namespace {
+
+// Marks a refresh as running for as long as it is on the stack, on every way out.
+class TRefreshScope final {
+public:
+    explicit TRefreshScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TRefreshScope() { flag_ = false; }
+    TRefreshScope(const TRefreshScope&) = delete;
+    TRefreshScope& operator=(const TRefreshScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void TForm1::TimerTimer(TObject* Sender)
+{
+    // Ticks that come due while this refresh's warning box is open are dropped.
+    if (refreshing_)
+        return;
+    const TRefreshScope scope(refreshing_);
+
+    Timer->SetEnabled(false);
+    {
+        std::vector<TTcpConnStatus> list;
+        sbClearClick(Sender);
+        ReadTcpConnections(&list);
+        for (const TTcpConnStatus& record : list) {
+            if (ShouldListConnection(record))
+                AppendConnectionRow(record);
+        }
+    }
+    if (sgConnHist->RowCount() > kRowLimit) {
+        if (seams_.WarningBox->ShowWarning(RowLimitWarningText()) == mrOk)
+            sbClearClick(Sender);
+    }
+    Timer->SetEnabled(true);
+    ReadUdpListeners(&UDPMemo->Lines());
+}
+
+void TForm1::Button1Click(TObject* /*Sender*/)
+{
+    Label1->SetCaption("STOP");
+    if (Timer->Enabled()) {
+        Timer->SetEnabled(false);
+    } else {
+        Timer->SetEnabled(true);
+        Label1->SetCaption("in action");
+    }
+}
