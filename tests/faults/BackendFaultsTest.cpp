@@ -1,0 +1,264 @@
+// Faults of the kernel's sock_diag socket and of /proc, injected under the Linux backend:
+// each makes the table call fail with a result code, the readers give an empty snapshot
+// and an empty UDP memo, the socket is closed, and the next call reads normally again.
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "net/IPHelper.h"
+#include "platform/iptables/IpTables.h"
+#include "platform/iptables/linux/ProcNet.h"
+#include "tests/faults/Replies.h"
+#include "tests/faults/ScriptedTransport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using faults::DatagramMaker;
+using faults::Reply;
+using faults::RecvStep;
+using faults::Script;
+using faults::ScriptedTransport;
+using faults::TransportInPlace;
+
+// A listener, an established pair and (UDP) the same local ends.
+Reply Sockets(uint32_t seq, uint32_t portid)
+{
+    Reply reply(seq, portid);
+    reply.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0)
+        .Socket(1, "127.0.0.1", 40000, "127.0.0.1", 41000)
+        .Socket(1, "127.0.0.1", 41000, "127.0.0.1", 40000);
+    return reply;
+}
+
+RecvStep Datagram(std::function<Reply(uint32_t, uint32_t)> make)
+{
+    return {[make](uint32_t seq, uint32_t portid) { return make(seq, portid).bytes(); }};
+}
+RecvStep Rows() { return Datagram(Sockets); }
+RecvStep Fails(int error) { return {DatagramMaker{}, error}; }
+
+Script GoodDump()
+{
+    return {.recv = {Rows(), Datagram([](uint32_t s, uint32_t p) { return Reply(s, p).Done(); })}};
+}
+
+struct Fault {
+    const char* name;
+    Script script;
+    uint32_t code;
+};
+
+std::vector<Fault> Faults()
+{
+    auto after = [](std::function<void(Reply&)> last) {
+        return Datagram([last](uint32_t s, uint32_t p) {
+            Reply reply(s, p);
+            last(reply);
+            return reply;
+        });
+    };
+    return {
+        {"socket creation refused (EPERM)", {.openError = EPERM}, ERROR_ACCESS_DENIED},
+        {"socket creation refused (EACCES)", {.openError = EACCES}, ERROR_ACCESS_DENIED},
+        {"no descriptor left for the socket", {.openError = EMFILE}, ERROR_INVALID_DATA},
+        {"bind refused", {.bindError = EPERM}, ERROR_ACCESS_DENIED},
+        {"request refused", {.sendError = EACCES}, ERROR_ACCESS_DENIED},
+        {"request sent only in part", {.shortSend = true}, ERROR_INVALID_DATA},
+        {"ENOBUFS in the middle of the dump", {.recv = {Rows(), Fails(ENOBUFS)}}, ERROR_NOT_ENOUGH_MEMORY},
+        {"NLMSG_ERROR EPERM after rows", {.recv = {Rows(), after([](Reply& r) { r.Error(-EPERM); })}},
+         ERROR_ACCESS_DENIED},
+        {"NLMSG_ERROR EINVAL in the first datagram",
+         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Error(-EINVAL); })}},
+         ERROR_INVALID_DATA},
+        {"end of dump carrying ENOBUFS", {.recv = {Rows(), after([](Reply& r) { r.Done(-ENOBUFS); })}},
+         ERROR_NOT_ENOUGH_MEMORY},
+        {"dump marked interrupted at its end",
+         {.recv = {Rows(), after([](Reply& r) { r.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); })}},
+         ERROR_INVALID_DATA},
+        {"dump marked interrupted on a socket",
+         {.recv = {Rows(), after([](Reply& r) {
+                       r.Socket(1, "127.0.0.1", 5, "127.0.0.1", 6, NLM_F_MULTI | NLM_F_DUMP_INTR).Done();
+                   })}},
+         ERROR_INVALID_DATA},
+        {"truncated message",
+         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Truncate(20); })}},
+         ERROR_INVALID_DATA},
+        {"datagram larger than the buffer", {.recv = {Rows(), Fails(EMSGSIZE)}}, ERROR_INVALID_DATA},
+        {"no NLMSG_DONE: receive times out", {.recv = {Rows()}}, ERROR_INVALID_DATA},
+        {"no NLMSG_DONE: socket ends", {.recv = {Rows(), Fails(0)}}, ERROR_INVALID_DATA},
+        {"reply of another sequence number",
+         {.recv = {Rows(), after([](Reply& r) { r.Foreign(0xBADu, ScriptedTransport::kPortId).Done(); })}},
+         ERROR_INVALID_DATA},
+        {"reply for another socket",
+         {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }), Rows()}},
+         ERROR_INVALID_DATA},
+    };
+}
+
+// The UDP memo as a list of its lines.
+std::vector<std::string> Lines(const TStringList& lines)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < lines.Count(); ++i)
+        out.push_back(lines.Strings(i));
+    return out;
+}
+
+class BackendFaults : public ::testing::Test {
+protected:
+    void TearDown() override { ostables::SetProcRoot("/proc"); }
+
+    // The outcome of one refresh's two readers, each handed a target with stale content.
+    static void ReadBoth(std::vector<TTcpConnStatus>& list, TStringList& lines)
+    {
+        list.assign(1, TTcpConnStatus{"stale", "stale", "stale", "stale", "stale"});
+        lines.Clear();
+        lines.Add("stale");
+        ReadTcpConnections(&list);
+        ReadUdpListeners(&lines);
+    }
+};
+
+TEST_F(BackendFaults, EachFaultFailsTheCallWithItsCodeAndTheReadersShowNothing)
+{
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        ScriptedTransport transport(fault.script);
+        TransportInPlace inPlace(transport);
+
+        for (auto* operation : {&GetTcpTable, &GetUdpTable}) {
+            uint32_t size = 0;
+            EXPECT_EQ(operation(nullptr, &size, true), fault.code);
+            EXPECT_FALSE(transport.open()) << "socket left open";
+        }
+
+        std::vector<TTcpConnStatus> list;
+        TStringList lines;
+        ReadBoth(list, lines);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(lines.Count(), 0) << "memo: " << ::testing::PrintToString(Lines(lines));
+        EXPECT_FALSE(transport.open());
+    }
+}
+
+TEST_F(BackendFaults, ReadersRecoverOnTheCallAfterAFault)
+{
+    for (const Fault& fault : Faults()) {
+        SCOPED_TRACE(fault.name);
+        std::vector<TTcpConnStatus> list;
+        TStringList lines;
+        {
+            ScriptedTransport faulty(fault.script);
+            TransportInPlace inPlace(faulty);
+            ReadBoth(list, lines);
+            ASSERT_TRUE(list.empty());
+        }
+        ScriptedTransport healthy(GoodDump());
+        TransportInPlace inPlace(healthy);
+        ReadBoth(list, lines);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(list[0].LocalPort, "HTTP");
+        EXPECT_EQ(list[0].StateName, "listening");
+        EXPECT_EQ(Lines(lines), (std::vector<std::string>{"  0.  0.  0.  0 : HTTP  ",
+                                                          "127.  0.  0.  1 : 40000 ",
+                                                          "127.  0.  0.  1 : 41000 "}));
+        // One dump per reader: the size query's dump serves the read.
+        EXPECT_EQ(healthy.opens(), 2);
+    }
+}
+
+void WriteNet(const fs::path& root, const char* name, const std::string& text)
+{
+    std::ofstream(root / "net" / name) << text;
+}
+
+// Netlink sock_diag missing, so the backend turns to the /proc files.
+class ProcFallback : public BackendFaults {
+protected:
+    void SetUp() override
+    {
+        root_ = fs::temp_directory_path() / ("portulon-faults-" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "net");
+        ostables::SetProcRoot(root_.string());
+    }
+    void TearDown() override
+    {
+        BackendFaults::TearDown();
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+    ScriptedTransport noDiag_{Script{.openError = EPROTONOSUPPORT}};
+    TransportInPlace inPlace_{noDiag_};
+};
+
+const std::string kHeader = "  sl  local_address rem_address   st tx_queue rx_queue\n";
+const std::string kTail = " 00000000:00000000 00:00000000 00000000 0 0 1 1 0 100 0 0 10 0\n";
+
+TEST_F(ProcFallback, ReadableFilesServeTheReaders)
+{
+    WriteNet(root_, "tcp", kHeader + "   0: 00000000:0050 00000000:0000 0A" + kTail);
+    WriteNet(root_, "udp", kHeader + "   0: 0100007F:0035 00000000:0000 07" + kTail);
+    std::vector<TTcpConnStatus> list;
+    TStringList lines;
+    ReadBoth(list, lines);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].LocalPort, "HTTP");
+    EXPECT_EQ(Lines(lines), std::vector<std::string>{"127.  0.  0.  1 : DNS   "});
+}
+
+TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& root)> prepare;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"/proc missing", [](const fs::path& root) { fs::remove_all(root); }, ERROR_NOT_SUPPORTED},
+        {"files missing", [](const fs::path&) {}, ERROR_NOT_SUPPORTED},
+        {"files unreadable (folders in their place)",
+         [](const fs::path& root) {
+             fs::create_directory(root / "net" / "tcp");
+             fs::create_directory(root / "net" / "udp");
+         },
+         ERROR_INVALID_DATA},
+        {"files malformed",
+         [](const fs::path& root) {
+             WriteNet(root, "tcp", kHeader + "   0: 00000000:0050 00000000:00" + kTail);
+             WriteNet(root, "udp", kHeader + "garbage\n");
+         },
+         ERROR_INVALID_DATA},
+        {"files empty",
+         [](const fs::path& root) {
+             WriteNet(root, "tcp", "");
+             WriteNet(root, "udp", "");
+         },
+         ERROR_INVALID_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "net");
+        c.prepare(root_);
+        for (auto* operation : {&GetTcpTable, &GetUdpTable}) {
+            uint32_t size = 0;
+            EXPECT_EQ(operation(nullptr, &size, true), c.code);
+        }
+        std::vector<TTcpConnStatus> list;
+        TStringList lines;
+        ReadBoth(list, lines);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(lines.Count(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "tests/faults/Replies.h"
+
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
+
+namespace faults {
+
+void Reply::Message(uint16_t type, const void* payload, size_t size, uint16_t flags)
+{
+    nlmsghdr h{};
+    h.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + size);
+    h.nlmsg_type = type;
+    h.nlmsg_flags = flags;
+    h.nlmsg_seq = seq_;
+    h.nlmsg_pid = portid_;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + NLMSG_ALIGN(h.nlmsg_len));
+    std::memcpy(bytes_.data() + at, &h, sizeof h);
+    if (size != 0)
+        std::memcpy(bytes_.data() + at + NLMSG_HDRLEN, payload, size);
+}
+
+Reply& Reply::Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
+                     uint16_t flags)
+{
+    inet_diag_msg m{};
+    m.idiag_family = AF_INET;
+    m.idiag_state = state;
+    inet_pton(AF_INET, src, &m.id.idiag_src[0]);
+    inet_pton(AF_INET, dst, &m.id.idiag_dst[0]);
+    m.id.idiag_sport = htons(sport);
+    m.id.idiag_dport = htons(dport);
+    Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, flags);
+    return *this;
+}
+
+Reply& Reply::Done(int error, uint16_t flags)
+{
+    Message(NLMSG_DONE, &error, sizeof error, flags);
+    return *this;
+}
+
+Reply& Reply::Error(int error)
+{
+    nlmsgerr e{};
+    e.error = error;
+    Message(NLMSG_ERROR, &e, sizeof e, 0);
+    return *this;
+}
+
+Reply& Reply::Foreign(uint32_t seq, uint32_t portid)
+{
+    seq_ = seq;
+    portid_ = portid;
+    return *this;
+}
+
+Reply& Reply::Truncate(size_t bytes)
+{
+    bytes_.resize(bytes_.size() > bytes ? bytes_.size() - bytes : 0);
+    return *this;
+}
+
+}  // namespace faults

@@ -1,0 +1,36 @@
+#pragma once
+// sock_diag reply datagrams built message by message, as the kernel lays them out.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <linux/netlink.h>
+
+namespace faults {
+
+class Reply final {
+public:
+    Reply(uint32_t seq, uint32_t portid) : seq_(seq), portid_(portid) {}
+
+    // One socket; `state` is the kernel's TCP state (10 listen, 1 established).
+    Reply& Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
+                  uint16_t flags = NLM_F_MULTI);
+    Reply& Done(int error = 0, uint16_t flags = NLM_F_MULTI);
+    Reply& Error(int error);
+    // The message that follows carries another sequence number or port id.
+    Reply& Foreign(uint32_t seq, uint32_t portid);
+    // Cuts the datagram `bytes` short of its end.
+    Reply& Truncate(size_t bytes);
+
+    std::vector<uint8_t> bytes() const { return bytes_; }
+
+private:
+    void Message(uint16_t type, const void* payload, size_t size, uint16_t flags);
+
+    uint32_t seq_;
+    uint32_t portid_;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace faults
