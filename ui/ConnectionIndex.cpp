@@ -1,7 +1,7 @@
 #include "ui/ConnectionIndex.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 #include "platform/controls/TStringGrid.h"
 #include "ui/GridColumns.h"
@@ -10,16 +10,13 @@ namespace {
 constexpr size_t kInitialSlots = 1024;
 }
 
-TConnectionIndex::TConnectionIndex(const TStringGrid& grid)
-    : grid_(grid), rows_(kInitialSlots, kFree), hashes_(kInitialSlots, 0)
-{
-}
+TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots_(kInitialSlots, TSlot{kFree, 0}) {}
 
 void TConnectionIndex::Clear()
 {
     if (count_ == 0)
         return;
-    std::fill(rows_.begin(), rows_.end(), kFree);
+    std::fill(slots_.begin(), slots_.end(), TSlot{kFree, 0});
     count_ = 0;
 }
 
@@ -29,26 +26,53 @@ TConnectionIndex::TKey TConnectionIndex::RowKey(int row) const
             grid_.Cells(colStateName, row)};
 }
 
-size_t TConnectionIndex::Hash(const TKey& key)
+namespace {
+
+// Multiply-rotate mixing over 8-byte words; the texts are short (at most 15 bytes).
+uint64_t Mix(uint64_t h, uint64_t word)
 {
-    const std::hash<std::string_view> hash;
-    size_t h = hash(key.LocalPort);
-    for (std::string_view part : {key.RemoteAddress, key.RemotePort, key.StateName})
-        h ^= hash(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= word;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return h ^ (h >> 29);
+}
+
+uint64_t HashText(uint64_t h, std::string_view text)
+{
+    h = Mix(h, text.size());
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = Mix(h, word);
+    }
+    if (i < text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        h = Mix(h, word);
+    }
     return h;
+}
+
+}  // namespace
+
+uint32_t TConnectionIndex::Hash(const TKey& key)
+{
+    uint64_t h = 0;
+    for (std::string_view part : {key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName})
+        h = HashText(h, part);
+    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 void TConnectionIndex::AddRow(int row)
 {
-    if ((count_ + 1) * 2 > rows_.size())
+    if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    const size_t h = Hash(RowKey(row));
-    const size_t mask = rows_.size() - 1;
+    const uint32_t h = Hash(RowKey(row));
+    const size_t mask = slots_.size() - 1;
     size_t slot = h & mask;
-    while (rows_[slot] != kFree)
+    while (slots_[slot].Row != kFree)
         slot = (slot + 1) & mask;
-    rows_[slot] = row;
-    hashes_[slot] = h;
+    slots_[slot] = {row, h};
     ++count_;
 }
 
@@ -57,10 +81,10 @@ bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
     const TKey key{record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
-    const size_t h = Hash(key);
-    const size_t mask = rows_.size() - 1;
-    for (size_t slot = h & mask; rows_[slot] != kFree; slot = (slot + 1) & mask) {
-        if (hashes_[slot] == h && RowKey(rows_[slot]) == key)
+    const uint32_t h = Hash(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = h & mask; slots_[slot].Row != kFree; slot = (slot + 1) & mask) {
+        if (slots_[slot].Hash == h && RowKey(slots_[slot].Row) == key)
             return true;
     }
     return false;
@@ -68,18 +92,15 @@ bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
 
 void TConnectionIndex::Grow()
 {
-    std::vector<int32_t> rows(rows_.size() * 2, kFree);
-    std::vector<size_t> hashes(rows.size(), 0);
-    const size_t mask = rows.size() - 1;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i] == kFree)
+    std::vector<TSlot> grown(slots_.size() * 2, TSlot{kFree, 0});
+    const size_t mask = grown.size() - 1;
+    for (const TSlot& entry : slots_) {
+        if (entry.Row == kFree)
             continue;
-        size_t slot = hashes_[i] & mask;
-        while (rows[slot] != kFree)
+        size_t slot = entry.Hash & mask;
+        while (grown[slot].Row != kFree)
             slot = (slot + 1) & mask;
-        rows[slot] = rows_[i];
-        hashes[slot] = hashes_[i];
+        grown[slot] = entry;
     }
-    rows_.swap(rows);
-    hashes_.swap(hashes);
+    slots_.swap(grown);
 }

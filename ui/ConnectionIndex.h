@@ -30,12 +30,17 @@ private:
         bool operator==(const TKey&) const = default;
     };
     TKey RowKey(int row) const;
-    static size_t Hash(const TKey& key);
+    static uint32_t Hash(const TKey& key);
     void Grow();
 
+    // Open addressing with linear probing; a slot holds a row and its hash side by side,
+    // so a probe touches one cache line.
+    struct TSlot {
+        int32_t Row;
+        uint32_t Hash;
+    };
     static constexpr int32_t kFree = -1;
     const TStringGrid& grid_;
-    std::vector<int32_t> rows_;   // open addressing, linear probing; kFree marks a free slot
-    std::vector<size_t> hashes_;  // hash of the row in the same slot
+    std::vector<TSlot> slots_;
     size_t count_ = 0;
 };

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
     bool refreshing_ = false;  // a refresh is on the stack (its warning box is open)
+    size_t lastSnapshotSize_ = 0;
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

@@ -37,8 +37,10 @@ void TForm1::TimerTimer(TObject* Sender)
     Timer->SetEnabled(false);
     {
         std::vector<TTcpConnStatus> list;
+        list.reserve(lastSnapshotSize_);  // spares the regrowth of a list as long as the last
         sbClearClick(Sender);
         ReadTcpConnections(&list);
+        lastSnapshotSize_ = list.size();
         for (const TTcpConnStatus& record : list) {
             if (ShouldListConnection(record))
                 AppendConnectionRow(record);

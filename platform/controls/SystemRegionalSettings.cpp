@@ -87,5 +87,10 @@ TRegionalSettings RegionalSettingsOf(const QLocale& locale)
 
 TRegionalSettings ReadSystemRegionalSettings()
 {
-    return RegionalSettingsOf(QLocale::system());
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) {
+        // No regional settings chosen: the POSIX locale's numeric date and 24-hour time.
+        return {"mm/dd/yy", '/', ':', false, true, "AM", "PM", false};
+    }
+    return RegionalSettingsOf(system);
 }

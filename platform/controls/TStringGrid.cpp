@@ -43,27 +43,29 @@ TStringGrid::~TStringGrid()
 
 const std::string& TStringGrid::Cells(int col, int row) const
 {
-    if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= rows_.size())
+    if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= storedRows_)
         return kEmpty;
-    return rows_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    return cells_[Slot(col, row)];
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text)
 {
     if (row < 0 || col < 0 || col >= colCount_)
         return;
-    if (static_cast<size_t>(row) >= rows_.size())
-        rows_.resize(static_cast<size_t>(row) + 1, std::vector<std::string>(static_cast<size_t>(colCount_)));
-    rows_[static_cast<size_t>(row)][static_cast<size_t>(col)].assign(text);
+    if (static_cast<size_t>(row) >= storedRows_) {
+        storedRows_ = static_cast<size_t>(row) + 1;
+        cells_.resize(storedRows_ * static_cast<size_t>(colCount_));
+    }
+    cells_[Slot(col, row)].assign(text);
     NoteWritten(row);
 }
 
 void TStringGrid::EmptyRow(int row)
 {
-    if (row < 0 || static_cast<size_t>(row) >= rows_.size())
+    if (row < 0 || static_cast<size_t>(row) >= storedRows_)
         return;
-    for (std::string& cell : rows_[static_cast<size_t>(row)])
-        cell.clear();
+    for (int col = 0; col < colCount_; ++col)
+        cells_[Slot(col, row)].clear();
     NoteWritten(row);
 }
 

@@ -41,11 +41,18 @@ public:
 
 private:
     void NoteWritten(int row);
+    size_t Slot(int col, int row) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+    }
 
     QTableView* view_;
     std::unique_ptr<TGridModel> model_;
     int colCount_;
     int rowCount_ = 5;
     int fixedRows_ = 1;
-    std::vector<std::vector<std::string>> rows_;
+    // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
+    // their storage for the next texts.
+    std::vector<std::string> cells_;
+    size_t storedRows_ = 0;
 };

@@ -1,5 +1,6 @@
 // portulon-tick: builds the real window on Qt's offscreen platform, runs N refreshes and
-// prints the grid and the memo, or with --time the wall time of each refresh.
+// prints the grid and the memo (with --every after each refresh, each printout ended by a
+// line "=="), or with --time the wall time of each refresh.
 
 #include <QApplication>
 #include <chrono>
@@ -22,6 +23,7 @@ public:
 struct TOptions {
     int ticks = 1;
     bool time = false;
+    bool every = false;  // print the window after every refresh, each printout ended by "=="
 };
 
 bool ParseOptions(int argc, char* argv[], TOptions& options)
@@ -29,6 +31,8 @@ bool ParseOptions(int argc, char* argv[], TOptions& options)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--time") == 0) {
             options.time = true;
+        } else if (std::strcmp(argv[i], "--every") == 0) {
+            options.every = true;
         } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
             char* end = nullptr;
             const long ticks = std::strtol(argv[++i], &end, 10);
@@ -66,7 +70,7 @@ int main(int argc, char* argv[])
 {
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--time]\n");
+        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--time | --every]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -84,8 +88,12 @@ int main(int argc, char* argv[])
         if (options.time)
             std::printf("%lld\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+        else if (options.every) {
+            PrintWindow(form);
+            std::printf("==\n");
+        }
     }
-    if (!options.time)
+    if (!options.time && !options.every)
         PrintWindow(form);
     return 0;
 }
