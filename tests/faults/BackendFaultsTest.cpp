@@ -15,93 +15,19 @@
 #include "net/IPHelper.h"
 #include "platform/iptables/IpTables.h"
 #include "platform/iptables/linux/ProcNet.h"
+#include "tests/faults/FaultCases.h"
 #include "tests/faults/Replies.h"
 #include "tests/faults/ScriptedTransport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using faults::DatagramMaker;
-using faults::Reply;
-using faults::RecvStep;
+using faults::Fault;
+using faults::Faults;
+using faults::GoodDump;
 using faults::Script;
 using faults::ScriptedTransport;
 using faults::TransportInPlace;
-
-// A listener, an established pair and (UDP) the same local ends.
-Reply Sockets(uint32_t seq, uint32_t portid)
-{
-    Reply reply(seq, portid);
-    reply.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0)
-        .Socket(1, "127.0.0.1", 40000, "127.0.0.1", 41000)
-        .Socket(1, "127.0.0.1", 41000, "127.0.0.1", 40000);
-    return reply;
-}
-
-RecvStep Datagram(std::function<Reply(uint32_t, uint32_t)> make)
-{
-    return {[make](uint32_t seq, uint32_t portid) { return make(seq, portid).bytes(); }};
-}
-RecvStep Rows() { return Datagram(Sockets); }
-RecvStep Fails(int error) { return {DatagramMaker{}, error}; }
-
-Script GoodDump()
-{
-    return {.recv = {Rows(), Datagram([](uint32_t s, uint32_t p) { return Reply(s, p).Done(); })}};
-}
-
-struct Fault {
-    const char* name;
-    Script script;
-    uint32_t code;
-};
-
-std::vector<Fault> Faults()
-{
-    auto after = [](std::function<void(Reply&)> last) {
-        return Datagram([last](uint32_t s, uint32_t p) {
-            Reply reply(s, p);
-            last(reply);
-            return reply;
-        });
-    };
-    return {
-        {"socket creation refused (EPERM)", {.openError = EPERM}, ERROR_ACCESS_DENIED},
-        {"socket creation refused (EACCES)", {.openError = EACCES}, ERROR_ACCESS_DENIED},
-        {"no descriptor left for the socket", {.openError = EMFILE}, ERROR_INVALID_DATA},
-        {"bind refused", {.bindError = EPERM}, ERROR_ACCESS_DENIED},
-        {"request refused", {.sendError = EACCES}, ERROR_ACCESS_DENIED},
-        {"request sent only in part", {.shortSend = true}, ERROR_INVALID_DATA},
-        {"ENOBUFS in the middle of the dump", {.recv = {Rows(), Fails(ENOBUFS)}}, ERROR_NOT_ENOUGH_MEMORY},
-        {"NLMSG_ERROR EPERM after rows", {.recv = {Rows(), after([](Reply& r) { r.Error(-EPERM); })}},
-         ERROR_ACCESS_DENIED},
-        {"NLMSG_ERROR EINVAL in the first datagram",
-         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Error(-EINVAL); })}},
-         ERROR_INVALID_DATA},
-        {"end of dump carrying ENOBUFS", {.recv = {Rows(), after([](Reply& r) { r.Done(-ENOBUFS); })}},
-         ERROR_NOT_ENOUGH_MEMORY},
-        {"dump marked interrupted at its end",
-         {.recv = {Rows(), after([](Reply& r) { r.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); })}},
-         ERROR_INVALID_DATA},
-        {"dump marked interrupted on a socket",
-         {.recv = {Rows(), after([](Reply& r) {
-                       r.Socket(1, "127.0.0.1", 5, "127.0.0.1", 6, NLM_F_MULTI | NLM_F_DUMP_INTR).Done();
-                   })}},
-         ERROR_INVALID_DATA},
-        {"truncated message",
-         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Truncate(20); })}},
-         ERROR_INVALID_DATA},
-        {"datagram larger than the buffer", {.recv = {Rows(), Fails(EMSGSIZE)}}, ERROR_INVALID_DATA},
-        {"no NLMSG_DONE: receive times out", {.recv = {Rows()}}, ERROR_INVALID_DATA},
-        {"no NLMSG_DONE: socket ends", {.recv = {Rows(), Fails(0)}}, ERROR_INVALID_DATA},
-        {"reply of another sequence number",
-         {.recv = {Rows(), after([](Reply& r) { r.Foreign(0xBADu, ScriptedTransport::kPortId).Done(); })}},
-         ERROR_INVALID_DATA},
-        {"reply for another socket",
-         {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }), Rows()}},
-         ERROR_INVALID_DATA},
-    };
-}
 
 // The UDP memo as a list of its lines.
 std::vector<std::string> Lines(const TStringList& lines)
