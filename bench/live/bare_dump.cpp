@@ -1,0 +1,101 @@
+// One bare netlink sock_diag dump of the kernel's IPv4 TCP table (every state): counts
+// the sockets and prints the count; with --time prints the dump's wall time in
+// microseconds instead. Nothing else: a floor for the cost of reading the table.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class Fd final {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct Request {
+    nlmsghdr header;
+    inet_diag_req_v2 body;
+};
+
+alignas(nlmsghdr) unsigned char buffer[64 * 1024];
+
+// Sockets in the dump, or -1 on any failure.
+long Dump()
+{
+    Fd fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (fd.get() < 0)
+        return -1;
+    const int bytes = 1 << 20;
+    if (setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        setsockopt(fd.get(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+
+    Request request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.body.sdiag_family = AF_INET;
+    request.body.sdiag_protocol = IPPROTO_TCP;
+    request.body.idiag_states = ~0u;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (sendto(fd.get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel),
+               sizeof kernel) != static_cast<ssize_t>(sizeof request))
+        return -1;
+
+    long count = 0;
+    for (;;) {
+        const ssize_t got = recv(fd.get(), buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return -1;
+        int left = static_cast<int>(got);
+        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left);
+             h = NLMSG_NEXT(h, left)) {
+            if (h->nlmsg_type == NLMSG_DONE)
+                return count;
+            if (h->nlmsg_type == NLMSG_ERROR)
+                return -1;
+            ++count;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool timed = argc > 1 && std::strcmp(argv[1], "--time") == 0;
+    const auto start = std::chrono::steady_clock::now();
+    const long count = Dump();
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (count < 0) {
+        std::fprintf(stderr, "bare-dump: the dump failed\n");
+        return 1;
+    }
+    if (timed)
+        std::printf("%lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    else
+        std::printf("%ld\n", count);
+    return 0;
+}
