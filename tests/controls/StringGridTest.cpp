@@ -64,9 +64,28 @@ TEST_F(StringGridTest, ViewIsConfiguredForLargeReadOnlyTables)
     EXPECT_FALSE(grid.Model()->flags(grid.Model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
+// The model tester reports a broken model contract as warnings; each one fails the test.
 class GridModelTest : public StringGridTest {
 protected:
-    GridModelTest() { QCoreApplication::processEvents(); }
+    GridModelTest() : previous_(qInstallMessageHandler(Record)) { QCoreApplication::processEvents(); }
+    ~GridModelTest() override
+    {
+        qInstallMessageHandler(previous_);
+        EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join('\n').toStdString();
+        Warnings().clear();
+    }
+    static QStringList& Warnings()
+    {
+        static QStringList warnings;
+        return warnings;
+    }
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Warnings().append(message);
+    }
+
+    QtMessageHandler previous_;
     TGridModel& model = *grid.Model();
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
 };
