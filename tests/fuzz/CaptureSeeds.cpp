@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     fs::create_directories(corpus / "diag_reply");
     fs::create_directories(corpus / "proc_net");
     RecordingTransport recorder(ostables::CurrentDiagTransport());
-    if (!CaptureDump(recorder, false, corpus / "diag_reply") || !CaptureDump(recorder, true, corpus / "diag_reply"))
+    if (!CaptureDump(recorder, false, corpus / "diag_reply") ||
+        !CaptureDump(recorder, true, corpus / "diag_reply"))
         return 1;
     // /proc/self/net shows the namespace this process is in.
     return Write(corpus / "proc_net" / "tcp.txt", ReadFile("/proc/self/net/tcp")) &&

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (length == 0)
             return 0;
         // A copy of exactly the datagram, so reading past it is a sanitizer finding.
-        const std::vector<uint8_t> datagram(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<uint8_t> datagram(reply.begin(),
+                                            reply.begin() + static_cast<std::ptrdiff_t>(length));
         reply = reply.subspan(length);
         const size_t before = rows.size();
         const auto result = ostables::ParseDiagReply(datagram, seq, portid, kind, rows);
