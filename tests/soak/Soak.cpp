@@ -47,6 +47,7 @@ long ResidentKib()
 // next; every 1,000th refresh lists more rows than the grid's limit.
 void SetTables(long n)
 {
+    fake::Reset();  // the fake logs every call; this keeps the log out of the figures
     std::vector<MIB_TCPROW> tcp;
     const long pairs = n % 1000 == 500 ? 1100 : 20 + n * 37 % 150;
     for (long i = 0; i < 8; ++i)
