@@ -33,8 +33,6 @@ bool ParseOptions(int argc, char* argv[], TOptions& options)
             options.time = true;
         } else if (std::strcmp(argv[i], "--every") == 0) {
             options.every = true;
-        } else if (std::strcmp(argv[i], "--every") == 0) {
-            options.every = true;
         } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
             char* end = nullptr;
             const long ticks = std::strtol(argv[++i], &end, 10);
