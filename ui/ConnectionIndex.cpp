@@ -14,6 +14,7 @@ TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots
 
 void TConnectionIndex::Clear()
 {
+    EndLookAhead();
     if (count_ == 0)
         return;
     std::fill(slots_.begin(), slots_.end(), TSlot{kFree, 0});
@@ -45,12 +46,10 @@ uint64_t HashText(uint64_t h, std::string_view text)
         std::memcpy(&word, text.data() + i, 8);
         h = Mix(h, word);
     }
-    if (i < text.size()) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, text.size() - i);
-        h = Mix(h, word);
-    }
-    return h;
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < text.size(); ++i, shift += 8)
+        tail |= uint64_t{static_cast<unsigned char>(text[i])} << shift;
+    return Mix(h, tail);
 }
 
 }  // namespace
@@ -60,14 +59,47 @@ uint32_t TConnectionIndex::Hash(const TKey& key)
     uint64_t h = 0;
     for (std::string_view part : {key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName})
         h = HashText(h, part);
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    // Final avalanche, so that the low bits that pick the slot depend on every byte.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
 }
 
-void TConnectionIndex::AddRow(int row)
+TConnectionIndex::TKey TConnectionIndex::RecordKey(const TTcpConnStatus& record)
+{
+    return {record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
+}
+
+uint32_t TConnectionIndex::RecordHash(const TTcpConnStatus& record) const
+{
+    for (const TAhead& ahead : ahead_) {
+        if (ahead.Record == &record)
+            return ahead.Hash;
+    }
+    return Hash(RecordKey(record));
+}
+
+void TConnectionIndex::LookAhead(const TTcpConnStatus& record)
+{
+    const uint32_t h = Hash(RecordKey(record));
+    __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+    ahead_[1] = ahead_[0];
+    ahead_[0] = {&record, h};
+}
+
+void TConnectionIndex::EndLookAhead()
+{
+    ahead_[0] = ahead_[1] = TAhead{};
+}
+
+void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    const uint32_t h = Hash(RowKey(row));
+    const uint32_t h = written ? RecordHash(*written) : Hash(RowKey(row));
     const size_t mask = slots_.size() - 1;
     size_t slot = h & mask;
     while (slots_[slot].Row != kFree)
@@ -78,10 +110,10 @@ void TConnectionIndex::AddRow(int row)
 
 bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
 {
-    const TKey key{record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
+    const TKey key = RecordKey(record);
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
-    const uint32_t h = Hash(key);
+    const uint32_t h = RecordHash(record);
     const size_t mask = slots_.size() - 1;
     for (size_t slot = h & mask; slots_[slot].Row != kFree; slot = (slot + 1) & mask) {
         if (slots_[slot].Hash == h && RowKey(slots_[slot].Row) == key)

@@ -18,8 +18,13 @@ public:
 
     // Forgets every row; keeps the table's storage.
     void Clear();
-    // Adds a row whose cells have just been written.
-    void AddRow(int row);
+    // Adds a row whose cells have just been written; `written`, when given, is the record
+    // whose texts they are (its hash may be known already).
+    void AddRow(int row, const TTcpConnStatus* written = nullptr);
+    // A hint that the record is looked up soon: its slot is fetched into the cache ahead and
+    // its hash kept for that lookup until EndLookAhead.
+    void LookAhead(const TTcpConnStatus& record);
+    void EndLookAhead();
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
     bool Contains(const TTcpConnStatus& record) const;
@@ -31,6 +36,8 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
+    static TKey RecordKey(const TTcpConnStatus& record);
+    uint32_t RecordHash(const TTcpConnStatus& record) const;
     void Grow();
 
     // Open addressing with linear probing; a slot holds a row and its hash side by side,
@@ -43,4 +50,9 @@ private:
     const TStringGrid& grid_;
     std::vector<TSlot> slots_;
     size_t count_ = 0;
+    struct TAhead {
+        const TTcpConnStatus* Record = nullptr;
+        uint32_t Hash = 0;
+    };
+    TAhead ahead_[2];  // the records last looked ahead at, newest first
 };

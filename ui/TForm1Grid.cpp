@@ -57,6 +57,6 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
     sgConnHist->SetCells(colRemoteAddress, r, record.RemoteAddress);
     sgConnHist->SetCells(colRemotePort, r, record.RemotePort);
     sgConnHist->SetCells(colStateName, r, record.StateName);
-    index_->AddRow(r);
+    index_->AddRow(r, &record);
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }

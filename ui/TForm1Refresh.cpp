@@ -25,6 +25,18 @@ private:
     bool& flag_;
 };
 
+// Forgets the records looked ahead at before the list they belong to is released.
+class TLookAheadScope final {
+public:
+    explicit TLookAheadScope(TConnectionIndex& index) : index_(index) {}
+    ~TLookAheadScope() { index_.EndLookAhead(); }
+    TLookAheadScope(const TLookAheadScope&) = delete;
+    TLookAheadScope& operator=(const TLookAheadScope&) = delete;
+
+private:
+    TConnectionIndex& index_;
+};
+
 }  // namespace
 
 void TForm1::TimerTimer(TObject* Sender)
@@ -41,9 +53,12 @@ void TForm1::TimerTimer(TObject* Sender)
         sbClearClick(Sender);
         ReadTcpConnections(&list);
         lastSnapshotSize_ = list.size();
-        for (const TTcpConnStatus& record : list) {
-            if (ShouldListConnection(record))
-                AppendConnectionRow(record);
+        const TLookAheadScope lookAhead(*index_);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i + 1 < list.size())
+                index_->LookAhead(list[i + 1]);
+            if (ShouldListConnection(list[i]))
+                AppendConnectionRow(list[i]);
         }
     }
     if (sgConnHist->RowCount() > kRowLimit) {
