@@ -13,10 +13,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../../build/release"
 rounds=5
-while getopts "b:r:" opt; do
+one=""
+while getopts "b:r:n:" opt; do
   case $opt in
     b) build=$OPTARG ;;
     r) rounds=$OPTARG ;;
+    n) one=$OPTARG ;;  # internal: measure this N inside the current namespace
     *) exit 2 ;;
   esac
 done
@@ -39,6 +41,10 @@ run_one() {
   ip link set lo up
   sysctl -qw net.ipv4.ip_local_port_range="1024 65000"
   sysctl -qw net.core.somaxconn=4096
+
+  # Qt wants a runtime folder of its own; a private one keeps it out of /tmp.
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
 
   coproc HOLDER { "$holder" "$n"; }
   local ready
@@ -72,12 +78,13 @@ run_one() {
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
   echo "refresh_us=$t" >&3
   rm -f "$ticks_f" "$bare_f" "$ss_f"
+  rm -rf "$XDG_RUNTIME_DIR"
   exec {HOLDER[1]}>&-
   wait "$HOLDER_PID" 2>/dev/null || true
 }
 
-if [ "${1:-}" = --one ]; then
-  run_one "$2"
+if [ -n "$one" ]; then
+  run_one "$one"
   exit 0
 fi
 
@@ -86,7 +93,7 @@ echo "machine: $(nproc) cores, $(uname -r)"
 first="" last=""
 for n in "$@"; do
   if [ "$(id -u)" -eq 0 ]; then ns=(unshare -n); else ns=(unshare -r -n); fi
-  out=$("${ns[@]}" "$0" -b "$build" -r "$rounds" --one "$n" 3>&1 1>&2)
+  out=$("${ns[@]}" "$0" -b "$build" -r "$rounds" -n "$n" 3>&1 1>&2)
   us=${out#refresh_us=}
   [ -n "$first" ] || first=$us
   last=$us
