@@ -1,7 +1,10 @@
 // Sorting and layout of the tables, and the message texts.
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -48,6 +51,37 @@ TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
     ostables::SortRows(rows);
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(Same(rows[i], sorted[i])) << "row " << i;
+}
+
+TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
+{
+    // Few distinct values per field, so that rows share bytes, fields and whole keys.
+    std::mt19937 random(7);
+    auto pick = [&](std::initializer_list<uint32_t> values) {
+        return values.begin()[random() % values.size()];
+    };
+    for (const size_t size : {0u, 1u, 2u, 17u, 5000u}) {
+        std::vector<MIB_TCPROW> rows(size);
+        for (MIB_TCPROW& row : rows) {
+            row.dwState = static_cast<uint32_t>(random() % 12 + 1);
+            row.dwLocalAddr = pick({0u, 0x0100007Fu, 0x0200007Fu, 0x0100000Au, 0xFFFFFFFFu});
+            row.dwLocalPort = htons(static_cast<uint16_t>(pick({0u, 1u, 80u, 256u, 40000u, 65535u}))) |
+                              pick({0u, 0xABCD0000u});
+            row.dwRemoteAddr = pick({0u, 0x0100007Fu, 0x0100000Au, 0x01020304u});
+            row.dwRemotePort = htons(static_cast<uint16_t>(random() % 70000));
+        }
+        auto reference = rows;
+        auto key = [](const MIB_TCPROW& r) {
+            return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
+                              ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
+        };
+        std::stable_sort(reference.begin(), reference.end(),
+                         [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+        ostables::SortRows(rows);
+        ASSERT_EQ(rows.size(), reference.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            ASSERT_TRUE(Same(rows[i], reference[i])) << "size " << size << ", row " << i;
+    }
 }
 
 TEST(TableLayout, TablesHoldTheCountThenTheRows)

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <regex>
+#include <sstream>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -205,5 +209,81 @@ TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
     std::memcpy(&count, buffer.data(), sizeof count);
     EXPECT_EQ(count, 2u);
 }
+
+#ifdef PORTULON_TICK_PATH
+// Runs portulon-tick (the real window, offscreen, one refresh) in this namespace and
+// returns its output, or nothing when it fails.
+std::optional<std::string> RunTick()
+{
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(mktemp -d) ") +
+                                PORTULON_TICK_PATH + " --ticks 1 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::nullopt;
+    std::string out;
+    char chunk[4096];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        out.append(chunk, got);
+    return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    if (!text.empty() && text.back() == separator)
+        parts.emplace_back();
+    return parts;
+}
+
+TEST_F(LiveTables, PortulonTickPrintsTheMarkerRowTheListedRowsAndTheUdpLines)
+{
+    OpenKnownSockets();
+    ASSERT_FALSE(HasFailure());
+
+    const auto out = RunTick();
+    ASSERT_TRUE(out.has_value()) << "portulon-tick failed";
+    const std::vector<std::string> lines = Split(*out, '\n');
+
+    // Columns 2 to 6 of each row; the date and time columns are checked apart.
+    const std::vector<std::vector<std::string>> expectedRows = {
+        {"LISTENING PORTS", "  ON", "", "", ""},
+        {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
+        {"  0.  0.  0.  0", "5000", "...", "...", "listening"},
+        {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
+        {"127.  0.  0.  1", "40000", "...", "...", "listening"},
+        {"127.  0.  0.  1", "40000", "127.  0.  0.  1", "41000", "established"},
+        {"127.  0.  0.  1", "41000", "127.  0.  0.  1", "40000", "established"},
+        {"127.  0.  0.  2", "5000", "127.  0.  0.  2", "42000", "established"},
+        {"127.  0.  0.  2", "42000", "127.  0.  0.  2", "5000", "established"},
+    };
+    const std::vector<std::string> expectedUdp = {
+        "  0.  0.  0.  0 : DNS   ",
+        "127.  0.  0.  1 : NTP   ",
+        "127.  0.  0.  1 : 40002 ",
+        "127.  0.  0.  2 : 40001 ",
+    };
+    // Rows, the open row, "--", the memo's lines, and the final line break.
+    ASSERT_EQ(lines.size(), expectedRows.size() + 1 + 1 + expectedUdp.size() + 1) << *out;
+
+    const std::regex date(R"(\S+)");
+    const std::regex time(R"(\d{1,2}\D\d{2}\D\d{2}.*)");
+    for (size_t row = 0; row < expectedRows.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const std::vector<std::string> cells = Split(lines[row], '\t');
+        ASSERT_EQ(cells.size(), 7u) << lines[row];
+        EXPECT_TRUE(std::regex_match(cells[0], date)) << cells[0];
+        EXPECT_TRUE(std::regex_match(cells[1], time)) << cells[1];
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.end()), expectedRows[row]);
+    }
+    EXPECT_EQ(lines[expectedRows.size()], std::string(6, '\t'));  // the open row
+    EXPECT_EQ(lines[expectedRows.size() + 1], "--");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(expectedRows.size()) + 2, lines.end() - 1),
+              expectedUdp);
+}
+#endif
 
 }  // namespace

@@ -1,31 +1,64 @@
 #include "platform/iptables/linux/TableLayout.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <limits>
-
-#include <endian.h>
+#include <utility>
 
 namespace ostables {
 namespace {
 
-// Address and port of one end as one number whose order is the network order.
-inline uint64_t EndKey(uint32_t address, uint32_t portField)
+// The sort key is 12 bytes: local address, local port, remote address, remote port, each in
+// network order. Network order keeps a field's most significant byte first in memory, so
+// key byte `digit`, counted from the least significant, is a fixed byte of the row.
+constexpr int kKeyBytes = 12;
+constexpr size_t kRemotePort = offsetof(MIB_TCPROW, dwRemotePort);
+constexpr size_t kRemoteAddr = offsetof(MIB_TCPROW, dwRemoteAddr);
+constexpr size_t kLocalPort = offsetof(MIB_TCPROW, dwLocalPort);
+constexpr size_t kLocalAddr = offsetof(MIB_TCPROW, dwLocalAddr);
+constexpr std::array<size_t, kKeyBytes> kKeyByteOffsets = {
+    kRemotePort + 1, kRemotePort,     kRemoteAddr + 3, kRemoteAddr + 2, kRemoteAddr + 1, kRemoteAddr,
+    kLocalPort + 1,  kLocalPort,      kLocalAddr + 3,  kLocalAddr + 2,  kLocalAddr + 1,  kLocalAddr,
+};
+
+inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
 {
-    return uint64_t{be32toh(address)} << 16 | be16toh(static_cast<uint16_t>(portField));
+    return reinterpret_cast<const unsigned char*>(&row)[kKeyByteOffsets[static_cast<size_t>(digit)]];
 }
 
 }  // namespace
 
+// A stable least-significant-byte-first radix sort: linear in the rows, where a comparison
+// sort of 100,000 rows costs several times more. Bytes that every row shares (loopback and
+// wildcard addresses are common) take no pass.
 void SortRows(std::vector<MIB_TCPROW>& rows)
 {
-    std::sort(rows.begin(), rows.end(), [](const MIB_TCPROW& a, const MIB_TCPROW& b) {
-        const uint64_t localA = EndKey(a.dwLocalAddr, a.dwLocalPort);
-        const uint64_t localB = EndKey(b.dwLocalAddr, b.dwLocalPort);
-        if (localA != localB)
-            return localA < localB;
-        return EndKey(a.dwRemoteAddr, a.dwRemotePort) < EndKey(b.dwRemoteAddr, b.dwRemotePort);
-    });
+    if (rows.size() < 2)
+        return;
+    std::array<std::array<uint32_t, 256>, kKeyBytes> counts{};
+    for (const MIB_TCPROW& row : rows)
+        for (int digit = 0; digit < kKeyBytes; ++digit)
+            ++counts[static_cast<size_t>(digit)][KeyByte(row, digit)];
+
+    thread_local std::vector<MIB_TCPROW> scratch;
+    scratch.resize(rows.size());
+    std::vector<MIB_TCPROW>* from = &rows;
+    std::vector<MIB_TCPROW>* to = &scratch;
+    for (int digit = 0; digit < kKeyBytes; ++digit) {
+        auto& count = counts[static_cast<size_t>(digit)];
+        if (std::find(count.begin(), count.end(), rows.size()) != count.end())
+            continue;  // every row has the same byte here
+        uint32_t offset = 0;
+        for (uint32_t& c : count)
+            offset += std::exchange(c, offset);
+        for (const MIB_TCPROW& row : *from)
+            (*to)[count[KeyByte(row, digit)]++] = row;
+        std::swap(from, to);
+    }
+    if (from != &rows)
+        rows.swap(scratch);
 }
 
 uint64_t TableBytes(TableKind kind, size_t rows)
