@@ -4,7 +4,9 @@
 #   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
 #   - bare-dump --time                  (one bare netlink sock_diag dump, in-process)
 #   - ss -tan4 >/dev/null               (whole process)
-# and prints the medians, the ratios and portulon-tick's peak resident memory.
+# and prints the medians, the ratios and portulon-tick's peak resident memory; then, once,
+#   - click-latency                     (clicks on "Timer" while the window refreshes)
+# and its lines: refresh and click latency medians and maxima.
 #
 # usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] N [N ...]
 # Needs root (or unprivileged user namespaces) for the network namespace.
@@ -28,7 +30,8 @@ build=$(cd "$build" && pwd)
 tick="$build/tools/tick/portulon-tick"
 bare="$build/bench/live/bare-dump"
 holder="$build/bench/scale/conn-holder"
-for b in "$tick" "$bare" "$holder"; do
+click="$build/bench/ui/click-latency"
+for b in "$tick" "$bare" "$holder" "$click"; do
   [ -x "$b" ] || { echo "compare.sh: missing $b (build the release preset first)" >&2; exit 1; }
 done
 
@@ -76,6 +79,7 @@ run_one() {
   printf '  refresh / bare dump                     %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
   printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
+  QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
   echo "refresh_us=$t" >&3
   rm -f "$ticks_f" "$bare_f" "$ss_f"
   rm -rf "$XDG_RUNTIME_DIR"

@@ -1,0 +1,303 @@
+// click-latency: the real window refreshing on its own timer in the real event loop, and
+// clicks on the "Timer" button posted as mouse press and release events from a second
+// thread at pseudo-random moments (fixed seed), half of them aimed into a running refresh.
+// Each click toggles the timer, so they come in pairs (stop, start) and the refreshes go on.
+// Prints the refresh times, the click latencies (post of the press to the button's click
+// handler having run) and whether the longest latency stays within the longest refresh.
+//
+// usage: click-latency [--clicks N] [--seed S]   (offscreen unless a display is set)
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/controls/GridModel.h"
+#include "platform/controls/MessageBox.h"
+#include "ui/TForm1.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class TAnswerOk final : public TMessageBox {
+public:
+    TModalResult ShowWarning(const std::string&) override { return mrOk; }
+};
+
+struct TOptions {
+    int clicks = 32;
+    unsigned seed = 20240611;
+};
+
+bool ParseOptions(int argc, char* argv[], TOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 >= argc)
+            return false;
+        char* end = nullptr;
+        const long value = std::strtol(argv[i + 1], &end, 10);
+        if (*end != '\0' || value < 0)
+            return false;
+        if (std::strcmp(argv[i], "--clicks") == 0 && value >= 2 && value <= 1000)
+            options.clicks = static_cast<int>(value) & ~1;  // whole pairs keep the timer on
+        else if (std::strcmp(argv[i], "--seed") == 0)
+            options.seed = static_cast<unsigned>(value);
+        else
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+double Ms(TClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct TSpan {
+    TClock::time_point Start;
+    TClock::time_point End;
+};
+
+// Times every event delivery from outside the window: the refresh is the timer event of
+// the window's periodic timer (a QTimer of the window's interval), the grid's flush is an
+// event to the grid's model. Only outermost deliveries are timed.
+class TTimedApplication final : public QApplication {
+public:
+    TTimedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    void Watch(int timerInterval, const QObject* gridModel)
+    {
+        timerInterval_ = timerInterval;
+        gridModel_ = gridModel;
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0) {
+            const TDepth nested(depth_);
+            return QApplication::notify(receiver, event);
+        }
+        const bool refresh = IsRefresh(receiver, event);
+        const auto start = TClock::now();
+        if (refresh) {
+            RefreshStartNs.store(start.time_since_epoch().count());
+            RefreshRunning.store(true);
+        }
+        bool result = false;
+        {
+            const TDepth outer(depth_);
+            result = QApplication::notify(receiver, event);
+        }
+        const auto end = TClock::now();
+        if (refresh) {
+            Refreshes.push_back({start, end});
+            LastRefreshNs.store((end - start).count());
+            RefreshRunning.store(false);
+        } else if (receiver == gridModel_) {
+            LongestFlush = std::max(LongestFlush, end - start);
+        } else {
+            LongestOther = std::max(LongestOther, end - start);
+        }
+        return result;
+    }
+
+    // Written and read on the main thread.
+    std::vector<TSpan> Refreshes;
+    TClock::duration LongestFlush{};
+    TClock::duration LongestOther{};
+    // Read by the clicking thread to aim its clicks.
+    std::atomic<bool> RefreshRunning{false};
+    std::atomic<TClock::rep> RefreshStartNs{0};
+    std::atomic<TClock::rep> LastRefreshNs{0};
+
+private:
+    class TDepth final {
+    public:
+        explicit TDepth(int& depth) : depth_(depth) { ++depth_; }
+        ~TDepth() { --depth_; }
+        TDepth(const TDepth&) = delete;
+        TDepth& operator=(const TDepth&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+    bool IsRefresh(QObject* receiver, QEvent* event) const
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const auto* timer = qobject_cast<const QTimer*>(receiver);
+        return timer != nullptr && !timer->isSingleShot() && timer->interval() == timerInterval_;
+    }
+
+    int depth_ = 0;
+    int timerInterval_ = -1;
+    const QObject* gridModel_ = nullptr;
+};
+
+// The clicks: press and release events built on the main thread (building a mouse event
+// touches the pointing device's state), posted from the clicking thread.
+struct TClicks {
+    std::vector<std::unique_ptr<QMouseEvent>> Presses;
+    std::vector<std::unique_ptr<QMouseEvent>> Releases;
+    std::unique_ptr<std::atomic<TClock::rep>[]> PostedNs;
+    std::vector<TClock::time_point> Handled;  // main thread
+    std::atomic<int> HandledCount{0};
+    std::atomic<bool> Abandoned{false};
+};
+
+void BuildClicks(TClicks& clicks, int count, const QPushButton& button)
+{
+    const QPointF local = QRectF(button.rect()).center();
+    const QPointF global = button.mapToGlobal(local);
+    for (int i = 0; i < count; ++i) {
+        clicks.Presses.push_back(std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                               Qt::LeftButton, Qt::NoModifier));
+        clicks.Releases.push_back(std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, global,
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+    clicks.PostedNs = std::make_unique<std::atomic<TClock::rep>[]>(static_cast<size_t>(count));
+    clicks.Handled.reserve(static_cast<size_t>(count));
+}
+
+// The clicking thread. Even pairs aim their first click at a random point inside a running
+// refresh; odd pairs click at a random moment. The second click of a pair follows shortly.
+void ClickLoop(TTimedApplication& app, TClicks& clicks, QPushButton* button, int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto deadline = [] { return TClock::now() + 30s; };
+    auto post = [&](int k) {
+        clicks.PostedNs[static_cast<size_t>(k)].store(TClock::now().time_since_epoch().count());
+        QCoreApplication::postEvent(button, clicks.Presses[static_cast<size_t>(k)].release());
+        QCoreApplication::postEvent(button, clicks.Releases[static_cast<size_t>(k)].release());
+    };
+    for (int k = 0; k < count; k += 2) {
+        if ((k / 2) % 2 == 0) {
+            const auto until = deadline();
+            while (!app.RefreshRunning.load() && TClock::now() < until)
+                std::this_thread::sleep_for(200us);
+            const auto last = TClock::duration(app.LastRefreshNs.load());
+            const auto start = TClock::time_point(TClock::duration(app.RefreshStartNs.load()));
+            const auto aim = last > TClock::duration::zero() ? last : TClock::duration(20ms);
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<TClock::duration>(aim * 0.9 * unit(random)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1500.0 * unit(random)));
+        }
+        post(k);
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(20.0 + 280.0 * unit(random)));
+        post(k + 1);
+        const auto until = deadline();
+        while (clicks.HandledCount.load() < k + 2 && TClock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        if (clicks.HandledCount.load() < k + 2) {
+            clicks.Abandoned.store(true);
+            break;
+        }
+    }
+    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2.0;
+}
+
+void PrintLine(const char* label, double ms)
+{
+    std::printf("  %-40s%8.1f ms\n", label, ms);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    TOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: click-latency [--clicks N] [--seed S]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    TTimedApplication app(qtArgc, argv);
+
+    TAnswerOk answerOk;
+    TForm1 form(TForm1Seams{.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
+    app.Watch(form.Timer->Interval(), form.sgConnHist->Model());
+    form.Show();
+
+    QPushButton* button = form.Button1->Button();
+    TClicks clicks;
+    BuildClicks(clicks, options.clicks, *button);
+    // Connected after the window's own binding: runs once Button1Click has run.
+    QObject::connect(button, &QPushButton::clicked, [&clicks] {
+        clicks.Handled.push_back(TClock::now());
+        clicks.HandledCount.fetch_add(1);
+    });
+
+    std::thread clicker(ClickLoop, std::ref(app), std::ref(clicks), button, options.clicks, options.seed);
+    QApplication::exec();
+    clicker.join();
+
+    if (clicks.Abandoned.load() || clicks.Handled.size() != static_cast<size_t>(options.clicks)) {
+        std::fprintf(stderr, "click-latency: %zu of %d clicks handled within 30 s\n", clicks.Handled.size(),
+                     options.clicks);
+        return 1;
+    }
+    if (app.Refreshes.empty()) {
+        std::fprintf(stderr, "click-latency: no refresh ran\n");
+        return 1;
+    }
+
+    std::vector<double> refreshMs;
+    for (const TSpan& span : app.Refreshes)
+        refreshMs.push_back(Ms(span.End - span.Start));
+    std::vector<double> latencyMs;
+    int duringRefresh = 0;
+    TClock::duration pastRefreshEnd{};
+    for (size_t k = 0; k < clicks.Handled.size(); ++k) {
+        const auto posted = TClock::time_point(TClock::duration(clicks.PostedNs[k].load()));
+        latencyMs.push_back(Ms(clicks.Handled[k] - posted));
+        for (const TSpan& span : app.Refreshes) {
+            if (posted >= span.Start && posted < span.End) {
+                ++duringRefresh;
+                pastRefreshEnd = std::max(pastRefreshEnd, clicks.Handled[k] - span.End);
+            }
+        }
+    }
+    const double maxRefresh = *std::max_element(refreshMs.begin(), refreshMs.end());
+    const double maxLatency = *std::max_element(latencyMs.begin(), latencyMs.end());
+
+    std::printf("  click-latency: %d clicks (%d posted during a refresh), %zu refreshes\n", options.clicks,
+                duringRefresh, refreshMs.size());
+    PrintLine("refresh in the event loop (median)", Median(refreshMs));
+    PrintLine("refresh in the event loop (max)", maxRefresh);
+    PrintLine("click latency (median)", Median(latencyMs));
+    PrintLine("click latency (max)", maxLatency);
+    PrintLine("click handled after its refresh (max)", Ms(pastRefreshEnd));
+    PrintLine("grid flush (max)", Ms(app.LongestFlush));
+    PrintLine("longest other event (max)", Ms(app.LongestOther));
+    std::printf("  %-40s%8s     (target: within one refresh)\n", "max latency <= max refresh",
+                maxLatency <= maxRefresh ? "yes" : "no");
+    return 0;
+}
