@@ -43,7 +43,8 @@ TStringGrid::~TStringGrid()
 
 const std::string& TStringGrid::Cells(int col, int row) const
 {
-    if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= storedRows_)
+    if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= storedRows_ ||
+        !rowHolds_[static_cast<size_t>(row)])
         return kEmpty;
     return cells_[Slot(col, row)];
 }
@@ -55,6 +56,13 @@ void TStringGrid::SetCells(int col, int row, std::string_view text)
     if (static_cast<size_t>(row) >= storedRows_) {
         storedRows_ = static_cast<size_t>(row) + 1;
         cells_.resize(storedRows_ * static_cast<size_t>(colCount_));
+        rowHolds_.resize(storedRows_, false);
+    }
+    if (!rowHolds_[static_cast<size_t>(row)]) {
+        // The row was emptied: its cells still hold their old texts, out of sight.
+        for (int c = 0; c < colCount_; ++c)
+            cells_[Slot(c, row)].clear();
+        rowHolds_[static_cast<size_t>(row)] = true;
     }
     cells_[Slot(col, row)].assign(text);
     NoteWritten(row);
@@ -64,8 +72,9 @@ void TStringGrid::EmptyRow(int row)
 {
     if (row < 0 || static_cast<size_t>(row) >= storedRows_)
         return;
-    for (int col = 0; col < colCount_; ++col)
-        cells_[Slot(col, row)].clear();
+    // Marked, not swept: a clear of 100,000 rows touches one flag per row instead of every
+    // cell, and the cells are emptied when the row is next written.
+    rowHolds_[static_cast<size_t>(row)] = false;
     NoteWritten(row);
 }
 

@@ -54,5 +54,7 @@ private:
     // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
     // their storage for the next texts.
     std::vector<std::string> cells_;
+    // Per stored row: whether its cells are to be read; an emptied row reads as empty.
+    std::vector<bool> rowHolds_;
     size_t storedRows_ = 0;
 };
