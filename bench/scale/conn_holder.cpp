@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,15 +98,22 @@ int main(int argc, char** argv) {
         if (pid < 0) return Fail("fork");
         if (pid == 0) {
             close(ready[0]);
-            _exit(HoldPairs(share, static_cast<uint16_t>(kFirstPort + w * kListeners), ready[1]));
+            const int failed = HoldPairs(share, static_cast<uint16_t>(kFirstPort + w * kListeners), ready[1]);
+            // The parent waits for one byte from every worker: a failed one says so.
+            const char no = 0;
+            if (failed != 0 && write(ready[1], &no, 1) != 1) {
+            }
+            _exit(failed);
         }
         children.push_back(pid);
     }
     close(ready[1]);
     for (long w = 0; w < workers; ++w) {
         char ok = 0;
-        if (read(ready[0], &ok, 1) != 1) {
+        if (read(ready[0], &ok, 1) != 1 || ok != 1) {
             std::fprintf(stderr, "conn-holder: a worker failed\n");
+            for (pid_t pid : children)
+                kill(pid, SIGTERM);
             return 1;
         }
     }
