@@ -59,6 +59,9 @@ int HoldPairs(long pairs, uint16_t firstPort, int readyFd) {
         if (connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return Fail("connect");
         int s = accept(listeners[static_cast<size_t>(i)], nullptr, nullptr);
         if (s < 0) return Fail("accept");
+        // Closed with a reset at the end: no TIME_WAIT left for the next measurement.
+        const linger reset{1, 0};
+        setsockopt(c, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         held.push_back(c);
         held.push_back(s);
     }
@@ -67,7 +70,9 @@ int HoldPairs(long pairs, uint16_t firstPort, int readyFd) {
     char buf[64];
     while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
     }
-    return 0;  // the sockets close with the process
+    for (int fd : held)
+        close(fd);
+    return 0;
 }
 
 }  // namespace
