@@ -42,7 +42,7 @@ now_us() { echo $(( $(date +%s%N) / 1000 )); }
 run_one() {
   local n=$1
   ip link set lo up
-  sysctl -qw net.ipv4.ip_local_port_range="1024 65000"
+  sysctl -qw net.ipv4.ip_local_port_range="10000 65000"
   sysctl -qw net.core.somaxconn=4096
 
   # Qt wants a runtime folder of its own; a private one keeps it out of /tmp.

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kListeners = 8;
-constexpr uint16_t kFirstPort = 20000;
+// Below the ephemeral port range, so no client end of an earlier worker holds a listener port.
+constexpr uint16_t kFirstPort = 2000;
 
 int Fail(const char* what) {
     std::fprintf(stderr, "conn-holder: %s: %s\n", what, std::strerror(errno));
