@@ -64,7 +64,7 @@ private:
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
     bool refreshing_ = false;  // a refresh is on the stack (its warning box is open)
-    size_t lastSnapshotSize_ = 0;
+    std::vector<TTcpConnStatus> snapshot_;  // the tick's list; only its storage outlives the tick
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

@@ -25,6 +25,18 @@ private:
     bool& flag_;
 };
 
+// Releases the records of the tick's snapshot list, on every way out.
+class TReleaseScope final {
+public:
+    explicit TReleaseScope(std::vector<TTcpConnStatus>& list) : list_(list) { list_.clear(); }
+    ~TReleaseScope() { list_.clear(); }
+    TReleaseScope(const TReleaseScope&) = delete;
+    TReleaseScope& operator=(const TReleaseScope&) = delete;
+
+private:
+    std::vector<TTcpConnStatus>& list_;
+};
+
 // Forgets the records looked ahead at before the list they belong to is released.
 class TLookAheadScope final {
 public:
@@ -48,11 +60,13 @@ void TForm1::TimerTimer(TObject* Sender)
 
     Timer->SetEnabled(false);
     {
-        std::vector<TTcpConnStatus> list;
-        list.reserve(lastSnapshotSize_);  // spares the regrowth of a list as long as the last
+        // The tick's snapshot list, empty here and emptied again, its records released, on
+        // every way out of this block. Its storage stays for the next tick: a table of
+        // 100,000 entries then costs no fresh allocation (and page faults) per refresh.
+        std::vector<TTcpConnStatus>& list = snapshot_;
+        const TReleaseScope release(list);
         sbClearClick(Sender);
         ReadTcpConnections(&list);
-        lastSnapshotSize_ = list.size();
         const TLookAheadScope lookAhead(*index_);
         for (size_t i = 0; i < list.size(); ++i) {
             if (i + 1 < list.size())
