@@ -3,32 +3,65 @@
 #include <algorithm>
 #include <cstring>
 
-#include "net/IPHelper.h"
 #include "net/DecimalText.h"
+#include "net/IPHelper.h"
 
 const std::array<TWellKnownPort, 29> WellKnownPorts = {{
-    {0, "LOOPBACK"}, {7, "ECHO"},     {9, "DISCRD"},   {13, "DAYTIM"},  {17, "QOTD"},
-    {19, "CHARGEN"}, {20, "FTP "},    {21, "FTPC"},    {23, "TELNET"},  {25, "SMTP"},
-    {37, "TIME"},    {43, "WHOIS"},   {53, "DNS "},    {67, "BOOTPS"},  {68, "BOOTPC"},
-    {69, "TFTP"},    {70, "GOPHER"},  {79, "FING"},    {80, "HTTP"},    {88, "KERB"},
-    {109, "POP2"},   {110, "POP3"},   {119, "NNTP"},   {123, "NTP "},   {135, "LOCSVC"},
-    {137, "NBNAME"}, {138, "NBDGRAM"}, {139, "NBSESS"}, {161, "SNMP"},
+    {0, "LOOPBACK"},
+    {7, "ECHO"},
+    {9, "DISCRD"},
+    {13, "DAYTIM"},
+    {17, "QOTD"},
+    {19, "CHARGEN"},
+    {20, "FTP "},
+    {21, "FTPC"},
+    {23, "TELNET"},
+    {25, "SMTP"},
+    {37, "TIME"},
+    {43, "WHOIS"},
+    {53, "DNS "},
+    {67, "BOOTPS"},
+    {68, "BOOTPC"},
+    {69, "TFTP"},
+    {70, "GOPHER"},
+    {79, "FING"},
+    {80, "HTTP"},
+    {88, "KERB"},
+    {109, "POP2"},
+    {110, "POP3"},
+    {119, "NNTP"},
+    {123, "NTP "},
+    {135, "LOCSVC"},
+    {137, "NBNAME"},
+    {138, "NBDGRAM"},
+    {139, "NBSESS"},
+    {161, "SNMP"},
 }};
 
 const std::array<std::string_view, 12> TcpStateNames = {
-    "closed",   "listening", "syn_sent", "syn_rcvd",  "established", "fin_wait1",
-    "fin_wait2", "close_wait", "closing", "last_ack", "time_wait",   "delete_tcb",
+    "closed",
+    "listening",
+    "syn_sent",
+    "syn_rcvd",
+    "established",
+    "fin_wait1",
+    "fin_wait2",
+    "close_wait",
+    "closing",
+    "last_ack",
+    "time_wait",
+    "delete_tcb",
 };
 
 namespace {
 
 // "%3d." of every byte value, so an address text is four copies.
 constexpr std::array<std::array<char, 4>, 256> kOctetTexts = [] {
-    std::array<std::array<char, 4>, 256> texts{};
+    std::array<std::array<char, 4>, 256> texts {};
     for (unsigned value = 0; value < 256; ++value) {
         texts[value] = {value >= 100 ? static_cast<char>('0' + value / 100) : ' ',
-                        value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ',
-                        static_cast<char>('0' + value % 10), '.'};
+            value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ', static_cast<char>('0' + value % 10),
+            '.'};
     }
     return texts;
 }();

@@ -13,7 +13,8 @@
 class TableBuffer final {
 public:
     explicit TableBuffer(uint32_t size)
-        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(size)), size_(size)
+        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(size)),
+          size_(size)
     {
     }
 
@@ -35,11 +36,10 @@ public:
     {
         const uint32_t filled = std::min(size_, reportedSize);
         return count >= 0 && filled >= kTableCountBytes &&
-               static_cast<uint64_t>(count) <= (filled - kTableCountBytes) / rowBytes;
+            static_cast<uint64_t>(count) <= (filled - kTableCountBytes) / rowBytes;
     }
 
-    template <typename Row>
-    Row RowAt(size_t index) const
+    template <typename Row> Row RowAt(size_t index) const
     {
         Row row;
         std::memcpy(&row, bytes_.get() + kTableCountBytes + index * sizeof(Row), sizeof(Row));
@@ -52,4 +52,7 @@ private:
 };
 
 // A size the size query may answer: room for at least the count. Anything smaller is no table.
-constexpr bool HoldsTableCount(uint32_t size) { return size >= kTableCountBytes; }
+constexpr bool HoldsTableCount(uint32_t size)
+{
+    return size >= kTableCountBytes;
+}

@@ -10,21 +10,25 @@ namespace {
 constexpr size_t kInitialSlots = 1024;
 }
 
-TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots_(kInitialSlots, TSlot{kFree, 0}) {}
+TConnectionIndex::TConnectionIndex(const TStringGrid& grid)
+    : grid_(grid),
+      slots_(kInitialSlots, TSlot {kFree, 0})
+{
+}
 
 void TConnectionIndex::Clear()
 {
     EndLookAhead();
     if (count_ == 0)
         return;
-    std::fill(slots_.begin(), slots_.end(), TSlot{kFree, 0});
+    std::fill(slots_.begin(), slots_.end(), TSlot {kFree, 0});
     count_ = 0;
 }
 
 TConnectionIndex::TKey TConnectionIndex::RowKey(int row) const
 {
-    return {grid_.Cells(colLocalPort, row), grid_.Cells(colRemoteAddress, row), grid_.Cells(colRemotePort, row),
-            grid_.Cells(colStateName, row)};
+    return {grid_.Cells(colLocalPort, row), grid_.Cells(colRemoteAddress, row),
+        grid_.Cells(colRemotePort, row), grid_.Cells(colStateName, row)};
 }
 
 namespace {
@@ -48,7 +52,7 @@ uint64_t HashText(uint64_t h, std::string_view text)
     }
     uint64_t tail = 0;
     for (size_t shift = 0; i < text.size(); ++i, shift += 8)
-        tail |= uint64_t{static_cast<unsigned char>(text[i])} << shift;
+        tail |= uint64_t {static_cast<unsigned char>(text[i])} << shift;
     return Mix(h, tail);
 }
 
@@ -92,7 +96,7 @@ void TConnectionIndex::LookAhead(const TTcpConnStatus& record)
 
 void TConnectionIndex::EndLookAhead()
 {
-    ahead_[0] = ahead_[1] = TAhead{};
+    ahead_[0] = ahead_[1] = TAhead {};
 }
 
 void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
@@ -124,7 +128,7 @@ bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
 
 void TConnectionIndex::Grow()
 {
-    std::vector<TSlot> grown(slots_.size() * 2, TSlot{kFree, 0});
+    std::vector<TSlot> grown(slots_.size() * 2, TSlot {kFree, 0});
     const size_t mask = grown.size() - 1;
     for (const TSlot& entry : slots_) {
         if (entry.Row == kFree)

@@ -15,7 +15,7 @@ struct TRowStamp {
 
 class TRowStamps final {
 public:
-    explicit TRowStamps(const TRegionalSettings& settings) : settings_(settings) {}
+    explicit TRowStamps(const TRegionalSettings& settings) : settings_(settings) { }
     const TRowStamp& At(std::chrono::system_clock::time_point when);
 
 private:

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr char kHeading[] =
-    "   date           time       local IP      local port /service    remote IP    rem. port/service     status";
+constexpr char kHeading[] = "   date           time       local IP      local port /service    remote IP    "
+                            "rem. port/service     status";
 static_assert(sizeof kHeading - 1 == 107);
 
 // The grid and its heading share one character pitch, so that the heading's words stand
@@ -26,10 +26,11 @@ QFont WithPitch(QFont font, qreal pitch)
     return font;
 }
 
-const std::initializer_list<const char*> kSansFaces{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
-const std::initializer_list<const char*> kScreenFaces{"Terminal", "DejaVu Sans Mono", "Liberation Mono"};
-const std::initializer_list<const char*> kConsoleFaces{"Lucida Console", "DejaVu Sans Mono", "Liberation Mono"};
-const std::initializer_list<const char*> kSmallFaces{"Small Fonts", "DejaVu Sans", "Liberation Sans"};
+const std::initializer_list<const char*> kSansFaces {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
+const std::initializer_list<const char*> kScreenFaces {"Terminal", "DejaVu Sans Mono", "Liberation Mono"};
+const std::initializer_list<const char*> kConsoleFaces {
+    "Lucida Console", "DejaVu Sans Mono", "Liberation Mono"};
+const std::initializer_list<const char*> kSmallFaces {"Small Fonts", "DejaVu Sans", "Liberation Sans"};
 
 }  // namespace
 
@@ -46,7 +47,7 @@ void TForm1::BuildControls()
     sbClear->SetCaption("Clear History");
     sbClear->SetFlat(true);
     sbClear->SetGlyph(QPixmap(QStringLiteral(":/portulon/clear.xpm")),
-                      QPixmap(QStringLiteral(":/portulon/clear-disabled.xpm")));
+        QPixmap(QStringLiteral(":/portulon/clear-disabled.xpm")));
 
     Label1 = std::make_unique<TLabel>(form);
     Label1->SetBounds(280, 8, 40, 13);

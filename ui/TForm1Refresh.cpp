@@ -8,7 +8,7 @@
 std::string RowLimitWarningText()
 {
     return " There are more then " + std::to_string(kRowLimit) + " entries in the table!" + '\r' +
-           " To avoid resource problems, table will be cleared";
+        " To avoid resource problems, table will be cleared";
 }
 
 namespace {
@@ -40,7 +40,7 @@ private:
 // Forgets the records looked ahead at before the list they belong to is released.
 class TLookAheadScope final {
 public:
-    explicit TLookAheadScope(TConnectionIndex& index) : index_(index) {}
+    explicit TLookAheadScope(TConnectionIndex& index) : index_(index) { }
     ~TLookAheadScope() { index_.EndLookAhead(); }
     TLookAheadScope(const TLookAheadScope&) = delete;
     TLookAheadScope& operator=(const TLookAheadScope&) = delete;

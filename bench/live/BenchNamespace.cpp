@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -14,7 +15,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace bench {
@@ -26,11 +26,14 @@ constexpr int kHosts = 4;
 constexpr int kPortsPerHost = 8;
 constexpr uint16_t kFirstPort = 20000;
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 sockaddr_in Loopback(int host, uint16_t port)
 {
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(0x7F000000u | static_cast<uint32_t>(host));
@@ -75,17 +78,17 @@ std::string EnterBenchNamespace()
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return Errno("socket");
-    ifreq request{};
+    ifreq request {};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
     const bool up = ioctl(fd, SIOCGIFFLAGS, &request) == 0 &&
-                    (request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP),
-                     ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+        (request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP),
+            ioctl(fd, SIOCSIFFLAGS, &request) == 0);
     close(fd);
     if (!up)
         return Errno("bring lo up");
     std::ofstream("/proc/sys/net/ipv4/ip_local_port_range") << "30000 65000";  // above the listener ports
     // Raise the soft file limit to the hard one; workers stay below it.
-    rlimit limit{};
+    rlimit limit {};
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
@@ -102,13 +105,12 @@ ConnectionPool::~ConnectionPool()
 
 std::string ConnectionPool::GrowTo(long pairs)
 {
-    rlimit limit{};
+    rlimit limit {};
     getrlimit(RLIMIT_NOFILE, &limit);
     const long perWorker = std::min<long>(20000, (static_cast<long>(limit.rlim_cur) - 256) / 2);
     while (pairs_ < pairs) {
         const long share = std::min(perWorker, pairs - pairs_);
-        const auto firstPort =
-            static_cast<uint16_t>(kFirstPort + workers_.size() * kPortsPerHost);
+        const auto firstPort = static_cast<uint16_t>(kFirstPort + workers_.size() * kPortsPerHost);
         int ready[2], release[2];
         if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0)
             return Errno("pipe");
@@ -128,8 +130,7 @@ std::string ConnectionPool::GrowTo(long pairs)
             if (write(ready[1], &status, 1) != 1)
                 _exit(1);
             char ignored;
-            while (read(release[0], &ignored, 1) > 0) {
-            }
+            while (read(release[0], &ignored, 1) > 0) { }
             _exit(0);
         }
         close(ready[1]);

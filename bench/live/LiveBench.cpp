@@ -81,8 +81,8 @@ void AddComparisons(benchmark::State& state)
 bool Prepare(benchmark::State& state)
 {
     const std::string failure = pool->pairs() > state.range(0)
-                                    ? std::string("connection pool already larger than asked")
-                                    : pool->GrowTo(state.range(0));
+        ? std::string("connection pool already larger than asked")
+        : pool->GrowTo(state.range(0));
     if (!failure.empty()) {
         state.SkipWithError(failure.c_str());
         return false;

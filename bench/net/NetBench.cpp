@@ -24,13 +24,15 @@ std::vector<MIB_TCPROW> TcpRows(size_t count)
         const auto ephemeral = static_cast<uint16_t>(32768 + random() % 28000);
         const uint16_t service = servicePorts[random() % std::size(servicePorts)];
         if (roll < 5) {
-            rows.push_back(fake::TcpRow(MIB_TCP_STATE_LISTEN, random() % 2 ? 0 : Address(127, 0, 0, 1), service, 0, 0));
+            rows.push_back(
+                fake::TcpRow(MIB_TCP_STATE_LISTEN, random() % 2 ? 0 : Address(127, 0, 0, 1), service, 0, 0));
         } else if (roll < 85) {
             const uint32_t remote = Address(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
-                                            static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
+                static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
             rows.push_back(fake::TcpRow(MIB_TCP_STATE_ESTAB, local, ephemeral, remote, service));
         } else {
-            rows.push_back(fake::TcpRow(MIB_TCP_STATE_TIME_WAIT, local, ephemeral, Address(10, 0, 0, 138), service));
+            rows.push_back(
+                fake::TcpRow(MIB_TCP_STATE_TIME_WAIT, local, ephemeral, Address(10, 0, 0, 138), service));
         }
     }
     return rows;

@@ -24,8 +24,8 @@ std::vector<MIB_TCPROW> DistinctConnections(int n)
     for (int i = 0; i < n; ++i) {
         const auto host = static_cast<uint8_t>(i / 50000);
         const auto port = static_cast<uint16_t>(10000 + i % 50000);
-        rows.push_back(fake::TcpRow(MIB_TCP_STATE_ESTAB, fake::Address(10, 0, 0, 1), 40000,
-                                    fake::Address(10, 1, host, 2), port));
+        rows.push_back(fake::TcpRow(
+            MIB_TCP_STATE_ESTAB, fake::Address(10, 0, 0, 1), 40000, fake::Address(10, 1, host, 2), port));
     }
     return rows;
 }
@@ -35,7 +35,8 @@ void BM_Refresh(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     fake::Reset();
     fake::SetTcpRows(DistinctConnections(n));
-    fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 53), fake::UdpRow(fake::Address(127, 0, 0, 1), 631)});
+    fake::SetUdpRows(
+        {fake::UdpRow(fake::Address(0, 0, 0, 0), 53), fake::UdpRow(fake::Address(127, 0, 0, 1), 631)});
     TAnswerOk answerOk;
     TForm1Seams seams;
     seams.WarningBox = &answerOk;

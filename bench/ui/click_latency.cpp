@@ -77,7 +77,7 @@ struct TSpan {
 // event to the grid's model. Only outermost deliveries are timed.
 class TTimedApplication final : public QApplication {
 public:
-    TTimedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TTimedApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
     void Watch(int timerInterval, const QObject* gridModel)
     {
@@ -117,12 +117,12 @@ public:
 
     // Written and read on the main thread.
     std::vector<TSpan> Refreshes;
-    TClock::duration LongestFlush{};
-    TClock::duration LongestOther{};
+    TClock::duration LongestFlush {};
+    TClock::duration LongestOther {};
     // Read by the clicking thread to aim its clicks.
-    std::atomic<bool> RefreshRunning{false};
-    std::atomic<TClock::rep> RefreshStartNs{0};
-    std::atomic<TClock::rep> LastRefreshNs{0};
+    std::atomic<bool> RefreshRunning {false};
+    std::atomic<TClock::rep> RefreshStartNs {0};
+    std::atomic<TClock::rep> LastRefreshNs {0};
 
 private:
     class TDepth final {
@@ -156,8 +156,8 @@ struct TClicks {
     std::vector<std::unique_ptr<QMouseEvent>> Releases;
     std::unique_ptr<std::atomic<TClock::rep>[]> PostedNs;
     std::vector<TClock::time_point> Handled;  // main thread
-    std::atomic<int> HandledCount{0};
-    std::atomic<bool> Abandoned{false};
+    std::atomic<int> HandledCount {0};
+    std::atomic<bool> Abandoned {false};
 };
 
 void BuildClicks(TClicks& clicks, int count, const QPushButton& button)
@@ -165,10 +165,10 @@ void BuildClicks(TClicks& clicks, int count, const QPushButton& button)
     const QPointF local = QRectF(button.rect()).center();
     const QPointF global = button.mapToGlobal(local);
     for (int i = 0; i < count; ++i) {
-        clicks.Presses.push_back(std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                               Qt::LeftButton, Qt::NoModifier));
-        clicks.Releases.push_back(std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, local, global,
-                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        clicks.Presses.push_back(std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        clicks.Releases.push_back(std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
     clicks.PostedNs = std::make_unique<std::atomic<TClock::rep>[]>(static_cast<size_t>(count));
     clicks.Handled.reserve(static_cast<size_t>(count));
@@ -194,7 +194,8 @@ void ClickLoop(TTimedApplication& app, TClicks& clicks, QPushButton* button, int
             const auto last = TClock::duration(app.LastRefreshNs.load());
             const auto start = TClock::time_point(TClock::duration(app.RefreshStartNs.load()));
             const auto aim = last > TClock::duration::zero() ? last : TClock::duration(20ms);
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<TClock::duration>(aim * 0.9 * unit(random)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<TClock::duration>(aim * 0.9 * unit(random)));
         } else {
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(1500.0 * unit(random)));
         }
@@ -209,7 +210,8 @@ void ClickLoop(TTimedApplication& app, TClicks& clicks, QPushButton* button, int
             break;
         }
     }
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 double Median(std::vector<double> values)
@@ -242,7 +244,7 @@ int main(int argc, char* argv[])
     TTimedApplication app(qtArgc, argv);
 
     TAnswerOk answerOk;
-    TForm1 form(TForm1Seams{.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
+    TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
     app.Watch(form.Timer->Interval(), form.sgConnHist->Model());
     form.Show();
 
@@ -261,7 +263,7 @@ int main(int argc, char* argv[])
 
     if (clicks.Abandoned.load() || clicks.Handled.size() != static_cast<size_t>(options.clicks)) {
         std::fprintf(stderr, "click-latency: %zu of %d clicks handled within 30 s\n", clicks.Handled.size(),
-                     options.clicks);
+            options.clicks);
         return 1;
     }
     if (app.Refreshes.empty()) {
@@ -274,7 +276,7 @@ int main(int argc, char* argv[])
         refreshMs.push_back(Ms(span.End - span.Start));
     std::vector<double> latencyMs;
     int duringRefresh = 0;
-    TClock::duration pastRefreshEnd{};
+    TClock::duration pastRefreshEnd {};
     for (size_t k = 0; k < clicks.Handled.size(); ++k) {
         const auto posted = TClock::time_point(TClock::duration(clicks.PostedNs[k].load()));
         latencyMs.push_back(Ms(clicks.Handled[k] - posted));
@@ -289,7 +291,7 @@ int main(int argc, char* argv[])
     const double maxLatency = *std::max_element(latencyMs.begin(), latencyMs.end());
 
     std::printf("  click-latency: %d clicks (%d posted during a refresh), %zu refreshes\n", options.clicks,
-                duringRefresh, refreshMs.size());
+        duringRefresh, refreshMs.size());
     PrintLine("refresh in the event loop (median)", Median(refreshMs));
     PrintLine("refresh in the event loop (max)", maxRefresh);
     PrintLine("click latency (median)", Median(latencyMs));
@@ -298,6 +300,6 @@ int main(int argc, char* argv[])
     PrintLine("grid flush (max)", Ms(app.LongestFlush));
     PrintLine("longest other event (max)", Ms(app.LongestOther));
     std::printf("  %-40s%8s     (target: within one refresh)\n", "max latency <= max refresh",
-                maxLatency <= maxRefresh ? "yes" : "no");
+        maxLatency <= maxRefresh ? "yes" : "no");
     return 0;
 }

@@ -27,8 +27,7 @@ std::string ShortDateText(const TRegionalSettings& settings, const TMoment& mome
             continue;
         }
         size_t run = 1;
-        while (i + run < format.size() &&
-               std::tolower(static_cast<unsigned char>(format[i + run])) == letter)
+        while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == letter)
             ++run;
         i += run;
         switch (letter) {
@@ -82,7 +81,7 @@ std::string DateTimeText(const TRegionalSettings& settings, const TMoment& momen
 TMoment LocalMoment(std::chrono::system_clock::time_point when)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&seconds, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }

@@ -5,4 +5,5 @@
 #include <QFont>
 #include <initializer_list>
 
-QFont PickFont(std::initializer_list<const char*> faces, QFont::StyleHint kind, int pixelHeight, bool bold = false);
+QFont PickFont(
+    std::initializer_list<const char*> faces, QFont::StyleHint kind, int pixelHeight, bool bold = false);

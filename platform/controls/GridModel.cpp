@@ -7,7 +7,9 @@
 #include "platform/controls/TStringGrid.h"
 #include "platform/controls/Texts.h"
 
-TGridModel::TGridModel(const TStringGrid& grid) : grid_(grid) {}
+TGridModel::TGridModel(const TStringGrid& grid) : grid_(grid)
+{
+}
 
 int TGridModel::rowCount(const QModelIndex& parent) const
 {
@@ -62,7 +64,8 @@ void TGridModel::Queue()
     if (queued_)
         return;
     queued_ = true;
-    QMetaObject::invokeMethod(this, [this] { Publish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Publish(); }, Qt::QueuedConnection);
 }
 
 void TGridModel::Publish()

@@ -10,7 +10,7 @@ namespace {
 void ShowErrorBox(const std::string& text)
 {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 THandlerErrorSink& Sink()

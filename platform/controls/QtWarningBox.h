@@ -9,7 +9,7 @@
 
 class TQtWarningBox final : public TMessageBox {
 public:
-    explicit TQtWarningBox(QWidget* parent) : parent_(parent) {}
+    explicit TQtWarningBox(QWidget* parent) : parent_(parent) { }
     TModalResult ShowWarning(const std::string& text) override;
 
 private:

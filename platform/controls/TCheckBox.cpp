@@ -9,7 +9,7 @@ namespace {
 // and the grayed state is a stop only when it is allowed.
 class StateBox final : public QCheckBox {
 public:
-    explicit StateBox(QWidget* parent) : QCheckBox(parent) {}
+    explicit StateBox(QWidget* parent) : QCheckBox(parent) { }
     bool allowGrayed = false;
 
 protected:
@@ -31,7 +31,9 @@ protected:
 
 }  // namespace
 
-TCheckBox::TCheckBox(QWidget* parent) : TControl(new StateBox(parent)), box_(static_cast<QCheckBox*>(Handle()))
+TCheckBox::TCheckBox(QWidget* parent)
+    : TControl(new StateBox(parent)),
+      box_(static_cast<QCheckBox*>(Handle()))
 {
     QObject::connect(box_, &QCheckBox::stateChanged, [this](int) { DispatchEvent(OnClick, this); });
 }

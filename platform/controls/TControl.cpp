@@ -2,7 +2,9 @@
 
 #include <QPalette>
 
-TControl::TControl(QWidget* widget) : widget_(widget) {}
+TControl::TControl(QWidget* widget) : widget_(widget)
+{
+}
 
 TControl::~TControl()
 {

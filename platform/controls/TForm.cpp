@@ -10,8 +10,7 @@ TForm::TForm() : widget_(std::make_unique<QWidget>())
 {
     // A fixed single frame: title, system menu, minimise and close, no resizing.
     widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                            Qt::WindowCloseButtonHint);
+        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
 TForm::~TForm() = default;

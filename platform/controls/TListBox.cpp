@@ -3,7 +3,9 @@
 #include "platform/controls/Texts.h"
 
 TListBox::TListBox(QWidget* parent)
-    : TControl(new QListWidget(parent)), list_(static_cast<QListWidget*>(Handle())), items_(list_)
+    : TControl(new QListWidget(parent)),
+      list_(static_cast<QListWidget*>(Handle())),
+      items_(list_)
 {
     list_->setUniformItemSizes(true);
     list_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -9,7 +9,7 @@
 
 class TListBoxItems final : public TStrings {
 public:
-    explicit TListBoxItems(QListWidget* list) : list_(list) {}
+    explicit TListBoxItems(QListWidget* list) : list_(list) { }
     void Clear() override;
     void Add(const std::string& item) override;
     int Count() const;

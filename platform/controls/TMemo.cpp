@@ -6,7 +6,9 @@
 #include "platform/controls/Texts.h"
 
 TMemo::TMemo(QWidget* parent)
-    : TControl(new QPlainTextEdit(parent)), edit_(static_cast<QPlainTextEdit*>(Handle())), lines_(edit_)
+    : TControl(new QPlainTextEdit(parent)),
+      edit_(static_cast<QPlainTextEdit*>(Handle())),
+      lines_(edit_)
 {
     edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,7 +13,7 @@ class TMemo;
 // The memo's text as lines. Reads what the box shows, typed text included.
 class TMemoLines final : public TStrings {
 public:
-    explicit TMemoLines(QPlainTextEdit* edit) : edit_(edit) {}
+    explicit TMemoLines(QPlainTextEdit* edit) : edit_(edit) { }
     void Clear() override;
     void Add(const std::string& line) override;
     int Count() const;

@@ -6,7 +6,8 @@
 #include "platform/controls/Texts.h"
 
 TSpeedButton::TSpeedButton(QWidget* parent)
-    : TControl(new QToolButton(parent)), button_(static_cast<QToolButton*>(Handle()))
+    : TControl(new QToolButton(parent)),
+      button_(static_cast<QToolButton*>(Handle()))
 {
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

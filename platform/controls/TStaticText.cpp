@@ -2,7 +2,9 @@
 
 #include "platform/controls/Texts.h"
 
-TStaticText::TStaticText(QWidget* parent) : TControl(new QLabel(parent)), label_(static_cast<QLabel*>(Handle()))
+TStaticText::TStaticText(QWidget* parent)
+    : TControl(new QLabel(parent)),
+      label_(static_cast<QLabel*>(Handle()))
 {
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

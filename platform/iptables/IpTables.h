@@ -53,8 +53,14 @@ struct MIB_UDPROW {
 // A table is a 32-bit entry count followed by that many rows. Readers take rows with
 // memcpy at these offsets rather than through a fixed-size array member.
 constexpr size_t kTableCountBytes = sizeof(uint32_t);
-constexpr size_t TcpTableBytes(size_t rows) { return kTableCountBytes + rows * sizeof(MIB_TCPROW); }
-constexpr size_t UdpTableBytes(size_t rows) { return kTableCountBytes + rows * sizeof(MIB_UDPROW); }
+constexpr size_t TcpTableBytes(size_t rows)
+{
+    return kTableCountBytes + rows * sizeof(MIB_TCPROW);
+}
+constexpr size_t UdpTableBytes(size_t rows)
+{
+    return kTableCountBytes + rows * sizeof(MIB_UDPROW);
+}
 
 // table: a buffer of *size bytes, or nullptr for the size query. order: sorted rows
 // (local address, local port, remote address, remote port, each compared in network order).

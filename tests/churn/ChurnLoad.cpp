@@ -36,12 +36,15 @@ constexpr int kUdpPorts = 8;
 constexpr size_t kMaxOpen = 64;  // connections open at once; below kClientPorts
 
 volatile sig_atomic_t stopRequested = 0;
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
 
 // Closes with a reset, so the port is free again at once (no TIME_WAIT).
 void Reset(Socket& s)
 {
-    const linger abort{1, 0};
+    const linger abort {1, 0};
     setsockopt(s.fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     s.Close();
 }
@@ -64,7 +67,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--seconds") == 0 && hasValue && ParseCount(argv[i + 1], 3600, seconds)) {
             ++i;
         } else if (std::strcmp(argv[i], "--connections") == 0 && hasValue &&
-                   ParseCount(argv[i + 1], 100000000, connections)) {
+            ParseCount(argv[i + 1], 100000000, connections)) {
             ++i;
         } else {
             std::fprintf(stderr, "usage: churn_load [--seconds S] [--connections N]\n");
@@ -100,8 +103,8 @@ int main(int argc, char** argv)
         }
         const auto clientPort = static_cast<uint16_t>(kClientPort + step % kClientPorts);
         const int target = static_cast<int>(step % kListeners);
-        Socket client = live::TcpConnect("127.0.0.1", clientPort, "127.0.0.1",
-                                         static_cast<uint16_t>(kListenerPort + target));
+        Socket client = live::TcpConnect(
+            "127.0.0.1", clientPort, "127.0.0.1", static_cast<uint16_t>(kListenerPort + target));
         Socket served = client.valid() ? live::Accept(listeners[static_cast<size_t>(target)]) : Socket();
         if (client.valid() && served.valid()) {
             open.emplace_back(std::move(client), std::move(served));

@@ -21,7 +21,7 @@ protected:
         };
     }
     QWidget parent;
-    TCheckBox box{&parent};
+    TCheckBox box {&parent};
     std::vector<TCheckBoxState> seen;
 };
 
@@ -31,7 +31,7 @@ TEST_F(CheckBoxTest, OnClickIsRaisedOnEveryChangeOfStateWithTheNewState)
     box.SetState(cbUnchecked);
     box.SetState(cbGrayed);
     box.SetChecked(true);
-    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbUnchecked, cbGrayed, cbChecked}));
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState> {cbUnchecked, cbGrayed, cbChecked}));
 }
 
 TEST_F(CheckBoxTest, ClicksAlternateBetweenCheckedAndUncheckedWithoutAllowGrayed)
@@ -41,7 +41,7 @@ TEST_F(CheckBoxTest, ClicksAlternateBetweenCheckedAndUncheckedWithoutAllowGrayed
     seen.clear();
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(box.Box(), Qt::LeftButton, {}, QPoint(5, 10));
-    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbChecked}));
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState> {cbChecked, cbUnchecked, cbChecked}));
 }
 
 }  // namespace

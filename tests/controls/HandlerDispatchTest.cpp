@@ -12,7 +12,8 @@ namespace {
 TEST(HandlerDispatchTest, AnErrorEndsTheHandlerAndIsReportedWithItsText)
 {
     std::vector<std::string> reported;
-    const THandlerErrorSink previous = SetHandlerErrorSink([&](const std::string& text) { reported.push_back(text); });
+    const THandlerErrorSink previous =
+        SetHandlerErrorSink([&](const std::string& text) { reported.push_back(text); });
     bool after = false;
     TObject sender;
     DispatchEvent(
@@ -26,7 +27,7 @@ TEST(HandlerDispatchTest, AnErrorEndsTheHandlerAndIsReportedWithItsText)
     SetHandlerErrorSink(previous);
 
     EXPECT_FALSE(after);
-    EXPECT_EQ(reported, (std::vector<std::string>{std::bad_alloc().what(), "table gone"}));
+    EXPECT_EQ(reported, (std::vector<std::string> {std::bad_alloc().what(), "table gone"}));
 }
 
 }  // namespace

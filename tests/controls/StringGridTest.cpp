@@ -15,7 +15,7 @@ namespace {
 class StringGridTest : public ::testing::Test {
 protected:
     QWidget parent;
-    TStringGrid grid{&parent, 7};
+    TStringGrid grid {&parent, 7};
 };
 
 TEST_F(StringGridTest, CellsKeepTheirTextsWhenRowCountShrinksAndGrows)
@@ -40,7 +40,7 @@ TEST_F(StringGridTest, FixedRowsIsLoweredButNeverRaised)
     // Starts with RowCount 5 and one fixed row.
     EXPECT_EQ(grid.FixedRows(), 1);
     EXPECT_EQ(grid.FixedCols(), 0);
-    for (const Case c : {Case{2, 1}, Case{0, 0}, Case{1, 0}, Case{3, 0}}) {
+    for (const Case c : {Case {2, 1}, Case {0, 0}, Case {1, 0}, Case {3, 0}}) {
         grid.SetRowCount(c.rowCount);
         EXPECT_EQ(grid.FixedRows(), c.fixedRows) << "RowCount " << c.rowCount;
     }
@@ -87,7 +87,7 @@ protected:
 
     QtMessageHandler previous_;
     TGridModel& model = *grid.Model();
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Warning};
+    QAbstractItemModelTester tester {&model, QAbstractItemModelTester::FailureReportingMode::Warning};
 };
 
 TEST_F(GridModelTest, ChangesReachTheViewOnlyWhenTheEventLoopRuns)

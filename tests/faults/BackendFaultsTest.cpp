@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,7 @@ protected:
     // The outcome of one refresh's two readers, each handed a target with stale content.
     static void ReadBoth(std::vector<TTcpConnStatus>& list, TStringList& lines)
     {
-        list.assign(1, TTcpConnStatus{"stale", "stale", "stale", "stale", "stale"});
+        list.assign(1, TTcpConnStatus {"stale", "stale", "stale", "stale", "stale"});
         lines.Clear();
         lines.Add("stale");
         ReadTcpConnections(&list);
@@ -93,9 +93,9 @@ TEST_F(BackendFaults, ReadersRecoverOnTheCallAfterAFault)
         ASSERT_EQ(list.size(), 3u);
         EXPECT_EQ(list[0].LocalPort, "HTTP");
         EXPECT_EQ(list[0].StateName, "listening");
-        EXPECT_EQ(Lines(lines), (std::vector<std::string>{"  0.  0.  0.  0 : HTTP  ",
-                                                          "127.  0.  0.  1 : 40000 ",
-                                                          "127.  0.  0.  1 : 41000 "}));
+        EXPECT_EQ(Lines(lines),
+            (std::vector<std::string> {
+                "  0.  0.  0.  0 : HTTP  ", "127.  0.  0.  1 : 40000 ", "127.  0.  0.  1 : 41000 "}));
         // One dump per reader: the size query's dump serves the read.
         EXPECT_EQ(healthy.opens(), 2);
     }
@@ -122,8 +122,8 @@ protected:
         fs::remove_all(root_);
     }
     fs::path root_;
-    ScriptedTransport noDiag_{Script{.openError = EPROTONOSUPPORT}};
-    TransportInPlace inPlace_{noDiag_};
+    ScriptedTransport noDiag_ {Script {.openError = EPROTONOSUPPORT}};
+    TransportInPlace inPlace_ {noDiag_};
 };
 
 const std::string kHeader = "  sl  local_address rem_address   st tx_queue rx_queue\n";
@@ -138,7 +138,7 @@ TEST_F(ProcFallback, ReadableFilesServeTheReaders)
     ReadBoth(list, lines);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].LocalPort, "HTTP");
-    EXPECT_EQ(Lines(lines), std::vector<std::string>{"127.  0.  0.  1 : DNS   "});
+    EXPECT_EQ(Lines(lines), std::vector<std::string> {"127.  0.  0.  1 : DNS   "});
 }
 
 TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)
@@ -152,23 +152,23 @@ TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)
         {"/proc missing", [](const fs::path& root) { fs::remove_all(root); }, ERROR_NOT_SUPPORTED},
         {"files missing", [](const fs::path&) {}, ERROR_NOT_SUPPORTED},
         {"files unreadable (folders in their place)",
-         [](const fs::path& root) {
-             fs::create_directory(root / "net" / "tcp");
-             fs::create_directory(root / "net" / "udp");
-         },
-         ERROR_INVALID_DATA},
+            [](const fs::path& root) {
+                fs::create_directory(root / "net" / "tcp");
+                fs::create_directory(root / "net" / "udp");
+            },
+            ERROR_INVALID_DATA},
         {"files malformed",
-         [](const fs::path& root) {
-             WriteNet(root, "tcp", kHeader + "   0: 00000000:0050 00000000:00" + kTail);
-             WriteNet(root, "udp", kHeader + "garbage\n");
-         },
-         ERROR_INVALID_DATA},
+            [](const fs::path& root) {
+                WriteNet(root, "tcp", kHeader + "   0: 00000000:0050 00000000:00" + kTail);
+                WriteNet(root, "udp", kHeader + "garbage\n");
+            },
+            ERROR_INVALID_DATA},
         {"files empty",
-         [](const fs::path& root) {
-             WriteNet(root, "tcp", "");
-             WriteNet(root, "udp", "");
-         },
-         ERROR_INVALID_DATA},
+            [](const fs::path& root) {
+                WriteNet(root, "tcp", "");
+                WriteNet(root, "udp", "");
+            },
+            ERROR_INVALID_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,8 +23,14 @@ RecvStep Datagram(std::function<Reply(uint32_t, uint32_t)> make)
 {
     return {[make](uint32_t seq, uint32_t portid) { return make(seq, portid).bytes(); }};
 }
-RecvStep Rows() { return Datagram(Sockets); }
-RecvStep Fails(int error) { return {DatagramMaker{}, error}; }
+RecvStep Rows()
+{
+    return Datagram(Sockets);
+}
+RecvStep Fails(int error)
+{
+    return {DatagramMaker {}, error};
+}
 
 }  // namespace
 
@@ -51,32 +57,33 @@ std::vector<Fault> Faults()
         {"request sent only in part", {.shortSend = true}, ERROR_INVALID_DATA},
         {"ENOBUFS in the middle of the dump", {.recv = {Rows(), Fails(ENOBUFS)}}, ERROR_NOT_ENOUGH_MEMORY},
         {"NLMSG_ERROR EPERM after rows", {.recv = {Rows(), after([](Reply& r) { r.Error(-EPERM); })}},
-         ERROR_ACCESS_DENIED},
+            ERROR_ACCESS_DENIED},
         {"NLMSG_ERROR EINVAL in the first datagram",
-         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Error(-EINVAL); })}},
-         ERROR_INVALID_DATA},
+            {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Error(-EINVAL); })}},
+            ERROR_INVALID_DATA},
         {"end of dump carrying ENOBUFS", {.recv = {Rows(), after([](Reply& r) { r.Done(-ENOBUFS); })}},
-         ERROR_NOT_ENOUGH_MEMORY},
+            ERROR_NOT_ENOUGH_MEMORY},
         {"dump marked interrupted at its end",
-         {.recv = {Rows(), after([](Reply& r) { r.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); })}},
-         ERROR_INVALID_DATA},
+            {.recv = {Rows(), after([](Reply& r) { r.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR); })}},
+            ERROR_INVALID_DATA},
         {"dump marked interrupted on a socket",
-         {.recv = {Rows(), after([](Reply& r) {
-                       r.Socket(1, "127.0.0.1", 5, "127.0.0.1", 6, NLM_F_MULTI | NLM_F_DUMP_INTR).Done();
-                   })}},
-         ERROR_INVALID_DATA},
+            {.recv = {Rows(), after([](Reply& r) {
+                          r.Socket(1, "127.0.0.1", 5, "127.0.0.1", 6, NLM_F_MULTI | NLM_F_DUMP_INTR).Done();
+                      })}},
+            ERROR_INVALID_DATA},
         {"truncated message",
-         {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Truncate(20); })}},
-         ERROR_INVALID_DATA},
+            {.recv = {Datagram([](uint32_t s, uint32_t p) { return Sockets(s, p).Truncate(20); })}},
+            ERROR_INVALID_DATA},
         {"datagram larger than the buffer", {.recv = {Rows(), Fails(EMSGSIZE)}}, ERROR_INVALID_DATA},
         {"no NLMSG_DONE: receive times out", {.recv = {Rows()}}, ERROR_INVALID_DATA},
         {"no NLMSG_DONE: socket ends", {.recv = {Rows(), Fails(0)}}, ERROR_INVALID_DATA},
         {"reply of another sequence number",
-         {.recv = {Rows(), after([](Reply& r) { r.Foreign(0xBADu, ScriptedTransport::kPortId).Done(); })}},
-         ERROR_INVALID_DATA},
+            {.recv = {Rows(), after([](Reply& r) { r.Foreign(0xBADu, ScriptedTransport::kPortId).Done(); })}},
+            ERROR_INVALID_DATA},
         {"reply for another socket",
-         {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }), Rows()}},
-         ERROR_INVALID_DATA},
+            {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }),
+                 Rows()}},
+            ERROR_INVALID_DATA},
     };
 }
 

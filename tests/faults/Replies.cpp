@@ -11,7 +11,7 @@ namespace faults {
 
 void Reply::Message(uint16_t type, const void* payload, size_t size, uint16_t flags)
 {
-    nlmsghdr h{};
+    nlmsghdr h {};
     h.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + size);
     h.nlmsg_type = type;
     h.nlmsg_flags = flags;
@@ -24,10 +24,10 @@ void Reply::Message(uint16_t type, const void* payload, size_t size, uint16_t fl
         std::memcpy(bytes_.data() + at + NLMSG_HDRLEN, payload, size);
 }
 
-Reply& Reply::Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
-                     uint16_t flags)
+Reply& Reply::Socket(
+    uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport, uint16_t flags)
 {
-    inet_diag_msg m{};
+    inet_diag_msg m {};
     m.idiag_family = AF_INET;
     m.idiag_state = state;
     inet_pton(AF_INET, src, &m.id.idiag_src[0]);
@@ -46,7 +46,7 @@ Reply& Reply::Done(int error, uint16_t flags)
 
 Reply& Reply::Error(int error)
 {
-    nlmsgerr e{};
+    nlmsgerr e {};
     e.error = error;
     Message(NLMSG_ERROR, &e, sizeof e, 0);
     return *this;

@@ -11,11 +11,11 @@ namespace faults {
 
 class Reply final {
 public:
-    Reply(uint32_t seq, uint32_t portid) : seq_(seq), portid_(portid) {}
+    Reply(uint32_t seq, uint32_t portid) : seq_(seq), portid_(portid) { }
 
     // One socket; `state` is the kernel's TCP state (10 listen, 1 established).
     Reply& Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
-                  uint16_t flags = NLM_F_MULTI);
+        uint16_t flags = NLM_F_MULTI);
     Reply& Done(int error = 0, uint16_t flags = NLM_F_MULTI);
     Reply& Error(int error);
     // The message that follows carries another sequence number or port id.

@@ -27,14 +27,14 @@ struct Script {
     bool shortSend = false;
     // Answers in turn; past the last one Recv fails with EAGAIN, as the socket's receive
     // timeout does when the kernel sends no more.
-    std::vector<RecvStep> recv{};
+    std::vector<RecvStep> recv {};
 };
 
 class ScriptedTransport final : public ostables::DiagTransport {
 public:
     static constexpr uint32_t kPortId = 4711;
 
-    explicit ScriptedTransport(Script script) : script_(std::move(script)) {}
+    explicit ScriptedTransport(Script script) : script_(std::move(script)) { }
 
     int Open() override;
     int Bind(uint32_t* portid) override;

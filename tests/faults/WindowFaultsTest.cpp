@@ -25,8 +25,9 @@ public:
 TEST(WindowFaults, RefreshGoesOnThroughEveryFault)
 {
     TAnswerOk answerOk;
-    TForm1 form(TForm1Seams{.Clock = {}, .WarningBox = &answerOk,
-                            .Regional = TRegionalSettings{"dd/mm/yyyy", '.', ':', false, true, "", "", false}});
+    TForm1 form(TForm1Seams {.Clock = {},
+        .WarningBox = &answerOk,
+        .Regional = TRegionalSettings {"dd/mm/yyyy", '.', ':', false, true, "", "", false}});
     auto refresh = [&form](ostables::DiagTransport& transport) {
         TransportInPlace inPlace(transport);
         form.TimerTimer(form.Timer.get());

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // The kernel's transport, with every datagram it hands over kept.
 class RecordingTransport final : public ostables::DiagTransport {
 public:
-    explicit RecordingTransport(ostables::DiagTransport& kernel) : kernel_(kernel) {}
+    explicit RecordingTransport(ostables::DiagTransport& kernel) : kernel_(kernel) { }
 
     int Open() override { return kernel_.Open(); }
     int Bind(uint32_t* portid) override
@@ -76,7 +76,7 @@ std::vector<std::vector<uint8_t>> OnePerDatagram(const std::vector<std::vector<u
             std::memcpy(&header, datagram.data() + at, sizeof header);
             const size_t next = std::min<size_t>(at + NLMSG_ALIGN(header.nlmsg_len), datagram.size());
             out.emplace_back(datagram.begin() + static_cast<std::ptrdiff_t>(at),
-                             datagram.begin() + static_cast<std::ptrdiff_t>(next));
+                datagram.begin() + static_cast<std::ptrdiff_t>(next));
             at = next;
         }
     }
@@ -108,9 +108,9 @@ bool CaptureDump(RecordingTransport& recorder, bool udp, const fs::path& folder)
     const std::string name = udp ? "udp" : "tcp";
     const auto& datagrams = recorder.datagrams();
     return Write(folder / (name + "-loopback.bin"),
-                 fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), datagrams)) &&
-           Write(folder / (name + "-one-message-per-datagram.bin"),
-                 fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), OnePerDatagram(datagrams)));
+               fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), datagrams)) &&
+        Write(folder / (name + "-one-message-per-datagram.bin"),
+            fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), OnePerDatagram(datagrams)));
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         return 1;
     // /proc/self/net shows the namespace this process is in.
     return Write(corpus / "proc_net" / "tcp.txt", ReadFile("/proc/self/net/tcp")) &&
-                   Write(corpus / "proc_net" / "udp.txt", ReadFile("/proc/self/net/udp"))
-               ? 0
-               : 1;
+            Write(corpus / "proc_net" / "udp.txt", ReadFile("/proc/self/net/udp"))
+        ? 0
+        : 1;
 }

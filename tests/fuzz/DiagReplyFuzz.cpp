@@ -27,7 +27,7 @@ using ostables::TableKind;
 
 uint32_t Load32(const uint8_t* at)
 {
-    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+    return uint32_t {at[0]} | uint32_t {at[1]} << 8 | uint32_t {at[2]} << 16 | uint32_t {at[3]} << 24;
 }
 
 void CheckRows(const std::vector<MIB_TCPROW>& rows, TableKind kind)
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<size_t> lengths;
     for (size_t i = 0; i < cuts; ++i)
-        lengths.push_back(size_t{rest[2 * i]} | size_t{rest[2 * i + 1]} << 8);
+        lengths.push_back(size_t {rest[2 * i]} | size_t {rest[2 * i + 1]} << 8);
     std::span<const uint8_t> reply = rest.subspan(2 * cuts);
 
     // As the dump loop: datagram after datagram until the end or a failure; an empty
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (length == 0)
             return 0;
         // A copy of exactly the datagram, so reading past it is a sanitizer finding.
-        const std::vector<uint8_t> datagram(reply.begin(),
-                                            reply.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<uint8_t> datagram(
+            reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(length));
         reply = reply.subspan(length);
         const size_t before = rows.size();
         const auto result = ostables::ParseDiagReply(datagram, seq, portid, kind, rows);

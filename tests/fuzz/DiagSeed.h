@@ -14,8 +14,8 @@ constexpr size_t kDiagMaxCuts = 15;
 
 // One input: the table, the dump's sequence number and port id, and the datagrams in the
 // order received. Datagrams beyond the cut points the layout has room for join the last.
-inline std::vector<uint8_t> DiagInput(bool udp, uint32_t seq, uint32_t portid,
-                                      const std::vector<std::vector<uint8_t>>& datagrams)
+inline std::vector<uint8_t> DiagInput(
+    bool udp, uint32_t seq, uint32_t portid, const std::vector<std::vector<uint8_t>>& datagrams)
 {
     const size_t cuts = datagrams.empty() ? 0 : std::min(datagrams.size() - 1, kDiagMaxCuts);
     std::vector<uint8_t> out;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const TableKind kind : {TableKind::Tcp, TableKind::Udp}) {
-        std::vector<MIB_TCPROW> rows{MIB_TCPROW{}};  // left over from an earlier read
+        std::vector<MIB_TCPROW> rows {MIB_TCPROW {}};  // left over from an earlier read
         const uint32_t result = ostables::ParseProcNet(text, kind, rows);
         if (result != NO_ERROR) {
             // A malformed file is no table at all, never a part of one.

@@ -23,7 +23,7 @@ constexpr uint32_t kPortId = 4242;
 
 uint32_t Addr(const char* dotted)
 {
-    in_addr a{};
+    in_addr a {};
     inet_pton(AF_INET, dotted, &a);
     return a.s_addr;
 }
@@ -32,9 +32,9 @@ struct Datagram {
     std::vector<uint8_t> bytes;
 
     void Message(uint16_t type, const void* payload, size_t size, uint16_t flags = NLM_F_MULTI,
-                 uint32_t seq = kSeq, uint32_t pid = kPortId)
+        uint32_t seq = kSeq, uint32_t pid = kPortId)
     {
-        nlmsghdr h{};
+        nlmsghdr h {};
         h.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + size);
         h.nlmsg_type = type;
         h.nlmsg_flags = flags;
@@ -48,9 +48,9 @@ struct Datagram {
     }
 
     void Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
-                uint16_t flags = NLM_F_MULTI, uint32_t seq = kSeq)
+        uint16_t flags = NLM_F_MULTI, uint32_t seq = kSeq)
     {
-        inet_diag_msg m{};
+        inet_diag_msg m {};
         m.idiag_family = AF_INET;
         m.idiag_state = state;
         m.id.idiag_src[0] = Addr(src);
@@ -63,14 +63,14 @@ struct Datagram {
     void Done(int error = 0) { Message(NLMSG_DONE, &error, sizeof error); }
     void Error(int error)
     {
-        nlmsgerr e{};
+        nlmsgerr e {};
         e.error = error;
         Message(NLMSG_ERROR, &e, sizeof e);
     }
 };
 
-ostables::DiagParseResult Parse(const Datagram& d, std::vector<MIB_TCPROW>& rows,
-                                TableKind kind = TableKind::Tcp)
+ostables::DiagParseResult Parse(
+    const Datagram& d, std::vector<MIB_TCPROW>& rows, TableKind kind = TableKind::Tcp)
 {
     return ParseDiagReply(d.bytes, kSeq, kPortId, kind, rows);
 }
@@ -78,9 +78,9 @@ ostables::DiagParseResult Parse(const Datagram& d, std::vector<MIB_TCPROW>& rows
 TEST(DiagReply, ReplySplitOverTwoDatagramsGivesEveryRowInNetworkOrder)
 {
     Datagram first, second;
-    first.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);        // listen
+    first.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);  // listen
     first.Socket(1, "127.0.0.1", 40000, "127.0.0.2", 21);  // established
-    second.Socket(6, "10.0.0.1", 5000, "10.0.0.2", 443);   // time wait
+    second.Socket(6, "10.0.0.1", 5000, "10.0.0.2", 443);  // time wait
     second.Done();
 
     std::vector<MIB_TCPROW> rows;
@@ -98,15 +98,25 @@ TEST(DiagReply, ReplySplitOverTwoDatagramsGivesEveryRowInNetworkOrder)
     EXPECT_EQ(rows[1].dwState, MIB_TCP_STATE_ESTAB);
     const uint8_t loop2[4] = {127, 0, 0, 2};
     EXPECT_EQ(std::memcmp(&rows[1].dwRemoteAddr, loop2, 4), 0);
-    EXPECT_EQ(rows[1].dwRemotePort, uint32_t{htons(21)});
+    EXPECT_EQ(rows[1].dwRemotePort, uint32_t {htons(21)});
     EXPECT_EQ(rows[2].dwState, MIB_TCP_STATE_TIME_WAIT);
 }
 
 TEST(DiagReply, KernelStatesMapToTableCodesAndUnknownStatesAreSkipped)
 {
     const std::pair<uint8_t, uint32_t> cases[] = {
-        {1, 5}, {2, 3}, {3, 4}, {4, 6}, {5, 7}, {6, 11},
-        {7, 1}, {8, 8}, {9, 10}, {10, 2}, {11, 9}, {12, 4},
+        {1, 5},
+        {2, 3},
+        {3, 4},
+        {4, 6},
+        {5, 7},
+        {6, 11},
+        {7, 1},
+        {8, 8},
+        {9, 10},
+        {10, 2},
+        {11, 9},
+        {12, 4},
     };
     Datagram d;
     for (const auto& [kernel, code] : cases)
@@ -119,7 +129,7 @@ TEST(DiagReply, KernelStatesMapToTableCodesAndUnknownStatesAreSkipped)
     EXPECT_EQ(Parse(d, rows).status, DiagStatus::Done);
     ASSERT_EQ(rows.size(), std::size(cases));
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i].dwState, cases[i].second) << "kernel state " << int{cases[i].first};
+        EXPECT_EQ(rows[i].dwState, cases[i].second) << "kernel state " << int {cases[i].first};
 }
 
 TEST(DiagReply, UdpRowsKeepEveryStateAndOnlyTheLocalEnd)
@@ -132,7 +142,7 @@ TEST(DiagReply, UdpRowsKeepEveryStateAndOnlyTheLocalEnd)
     EXPECT_EQ(Parse(d, rows, TableKind::Udp).status, DiagStatus::Done);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].dwLocalAddr, Addr("127.0.0.1"));
-    EXPECT_EQ(rows[1].dwLocalPort, uint32_t{htons(123)});
+    EXPECT_EQ(rows[1].dwLocalPort, uint32_t {htons(123)});
     EXPECT_EQ(rows[1].dwRemoteAddr, 0u);
     EXPECT_EQ(rows[1].dwRemotePort, 0u);
 }
@@ -157,25 +167,23 @@ std::vector<BadReply> BadReplies()
     add("kernel error ENOENT", ERROR_NOT_SUPPORTED, [](Datagram& d) { d.Error(-ENOENT); });
     add("error message without its code", ERROR_INVALID_DATA,
         [](Datagram& d) { d.Message(NLMSG_ERROR, nullptr, 0); });
-    add("done carrying the dump's error", ERROR_NOT_ENOUGH_MEMORY,
-        [](Datagram& d) { d.Done(-ENOMEM); });
-    add("interrupted dump", ERROR_INVALID_DATA, [](Datagram& d) {
-        d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI | NLM_F_DUMP_INTR);
-    });
+    add("done carrying the dump's error", ERROR_NOT_ENOUGH_MEMORY, [](Datagram& d) { d.Done(-ENOMEM); });
+    add("interrupted dump", ERROR_INVALID_DATA,
+        [](Datagram& d) { d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI | NLM_F_DUMP_INTR); });
     add("foreign sequence number", ERROR_INVALID_DATA,
         [](Datagram& d) { d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI, kSeq + 1); });
     add("foreign port id", ERROR_INVALID_DATA, [](Datagram& d) {
-        inet_diag_msg m{};
+        inet_diag_msg m {};
         m.idiag_family = AF_INET;
         m.idiag_state = 1;
         d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, NLM_F_MULTI, kSeq, kPortId + 1);
     });
     add("payload shorter than a socket record", ERROR_INVALID_DATA, [](Datagram& d) {
-        inet_diag_msg m{};
+        inet_diag_msg m {};
         d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m - 4);
     });
     add("socket of another family", ERROR_INVALID_DATA, [](Datagram& d) {
-        inet_diag_msg m{};
+        inet_diag_msg m {};
         m.idiag_family = AF_INET6;
         m.idiag_state = 1;
         d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m);
@@ -216,11 +224,11 @@ TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
     std::vector<uint8_t> shifted(d.bytes.size() + 1);
     std::memcpy(shifted.data() + 1, d.bytes.data(), d.bytes.size());
     std::vector<MIB_TCPROW> rows;
-    const auto result = ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq,
-                                       kPortId, TableKind::Tcp, rows);
+    const auto result =
+        ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId, TableKind::Tcp, rows);
     EXPECT_EQ(result.status, DiagStatus::Done);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].dwLocalPort, uint32_t{htons(21)});
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(21)});
 }
 
 }  // namespace

@@ -24,34 +24,32 @@ const std::string kTail = " 00000000:00000000 00:00000000 00000000     0        
 
 uint32_t Addr(const char* dotted)
 {
-    in_addr a{};
+    in_addr a {};
     inet_pton(AF_INET, dotted, &a);
     return a.s_addr;
 }
 
 TEST(ProcNet, GoodTcpFileGivesRowsInTableLayout)
 {
-    const std::string text = kTcpHeader +
-                             "   0: 0100007F:0015 00000000:0000 0A" + kTail +
-                             "   1: 0100007F:9C40 0200007F:A410 01" + kTail +
-                             "  12: 0100007F:A7F8 0100007F:0015 06" + kTail;
+    const std::string text = kTcpHeader + "   0: 0100007F:0015 00000000:0000 0A" + kTail +
+        "   1: 0100007F:9C40 0200007F:A410 01" + kTail + "  12: 0100007F:A7F8 0100007F:0015 06" + kTail;
     std::vector<MIB_TCPROW> rows;
     ASSERT_EQ(ParseProcNet(text, TableKind::Tcp, rows), NO_ERROR);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].dwState, MIB_TCP_STATE_LISTEN);
     EXPECT_EQ(rows[0].dwLocalAddr, Addr("127.0.0.1"));
-    EXPECT_EQ(rows[0].dwLocalPort, uint32_t{htons(21)});
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(21)});
     EXPECT_EQ(rows[0].dwRemoteAddr, 0u);
     EXPECT_EQ(rows[1].dwState, MIB_TCP_STATE_ESTAB);
-    EXPECT_EQ(rows[1].dwLocalPort, uint32_t{htons(40000)});
+    EXPECT_EQ(rows[1].dwLocalPort, uint32_t {htons(40000)});
     EXPECT_EQ(rows[1].dwRemoteAddr, Addr("127.0.0.2"));
-    EXPECT_EQ(rows[1].dwRemotePort, uint32_t{htons(42000)});
+    EXPECT_EQ(rows[1].dwRemotePort, uint32_t {htons(42000)});
     EXPECT_EQ(rows[2].dwState, MIB_TCP_STATE_TIME_WAIT);
 }
 
 TEST(ProcNet, HeaderAloneIsAnEmptyTable)
 {
-    std::vector<MIB_TCPROW> rows{MIB_TCPROW{}};
+    std::vector<MIB_TCPROW> rows {MIB_TCPROW {}};
     EXPECT_EQ(ParseProcNet(kTcpHeader, TableKind::Tcp, rows), NO_ERROR);
     EXPECT_TRUE(rows.empty());
 }
@@ -59,14 +57,14 @@ TEST(ProcNet, HeaderAloneIsAnEmptyTable)
 TEST(ProcNet, UdpRowsKeepOnlyTheLocalEnd)
 {
     const std::string text = "   sl  local_address rem_address   st tx_queue rx_queue tr\n"
-                             "  113: 00000000:0035 00000000:0000 07" + kTail +
-                             "  200: 0100007F:007B 0900007F:1234 01" + kTail;
+                             "  113: 00000000:0035 00000000:0000 07" +
+        kTail + "  200: 0100007F:007B 0900007F:1234 01" + kTail;
     std::vector<MIB_TCPROW> rows;
     ASSERT_EQ(ParseProcNet(text, TableKind::Udp, rows), NO_ERROR);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].dwLocalPort, uint32_t{htons(53)});
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(53)});
     EXPECT_EQ(rows[1].dwLocalAddr, Addr("127.0.0.1"));
-    EXPECT_EQ(rows[1].dwLocalPort, uint32_t{htons(123)});
+    EXPECT_EQ(rows[1].dwLocalPort, uint32_t {htons(123)});
     EXPECT_EQ(rows[1].dwRemoteAddr, 0u);
     EXPECT_EQ(rows[1].dwRemotePort, 0u);
 }
@@ -92,8 +90,11 @@ TEST(ProcNet, AnyMalformedLineFailsTheWholeTable)
         {"no slot number", kTcpHeader + good + "   : 0100007F:0016 00000000:0000 0A" + kTail},
         {"empty line", kTcpHeader + "\n" + good},
         {"cut last line", kTcpHeader + good + "   1: 0100007F:00"},
-        {"IPv6 line", kTcpHeader + "   0: 00000000000000000000000001000000:0015 "
-                                    "00000000000000000000000000000000:0000 0A" + kTail},
+        {"IPv6 line",
+            kTcpHeader +
+                "   0: 00000000000000000000000001000000:0015 "
+                "00000000000000000000000000000000:0000 0A" +
+                kTail},
     };
     for (const auto& c : cases) {
         std::vector<MIB_TCPROW> rows;
@@ -104,8 +105,8 @@ TEST(ProcNet, AnyMalformedLineFailsTheWholeTable)
 
 TEST(ProcNet, ReaderTakesTheFilesUnderTheProcRoot)
 {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("portulon-proc-" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("portulon-proc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "net");
     std::ofstream(root / "net" / "tcp") << kTcpHeader << "   0: 0100007F:0015 00000000:0000 0A" << kTail;
     std::ofstream(root / "net" / "udp") << kTcpHeader << "   0: 0100007F:0035 00000000:0000 0Z" << kTail;

@@ -18,8 +18,8 @@ using ostables::TableKind;
 
 MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t rport)
 {
-    MIB_TCPROW row{};
-    in_addr a{};
+    MIB_TCPROW row {};
+    in_addr a {};
     inet_pton(AF_INET, local, &a);
     row.dwLocalAddr = a.s_addr;
     inet_pton(AF_INET, remote, &a);
@@ -30,7 +30,10 @@ MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t r
     return row;
 }
 
-bool Same(const MIB_TCPROW& a, const MIB_TCPROW& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const MIB_TCPROW& a, const MIB_TCPROW& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
 {
@@ -66,17 +69,17 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
             row.dwState = static_cast<uint32_t>(random() % 12 + 1);
             row.dwLocalAddr = pick({0u, 0x0100007Fu, 0x0200007Fu, 0x0100000Au, 0xFFFFFFFFu});
             row.dwLocalPort = htons(static_cast<uint16_t>(pick({0u, 1u, 80u, 256u, 40000u, 65535u}))) |
-                              pick({0u, 0xABCD0000u});
+                pick({0u, 0xABCD0000u});
             row.dwRemoteAddr = pick({0u, 0x0100007Fu, 0x0100000Au, 0x01020304u});
             row.dwRemotePort = htons(static_cast<uint16_t>(random() % 70000));
         }
         auto reference = rows;
         auto key = [](const MIB_TCPROW& r) {
             return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
-                              ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
+                ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
         };
         std::stable_sort(reference.begin(), reference.end(),
-                         [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+            [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
         ostables::SortRows(rows);
         ASSERT_EQ(rows.size(), reference.size());
         for (size_t i = 0; i < rows.size(); ++i)
@@ -86,8 +89,8 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
 
 TEST(TableLayout, TablesHoldTheCountThenTheRows)
 {
-    const std::vector<MIB_TCPROW> rows = {Row("127.0.0.1", 53, "127.0.0.9", 7),
-                                          Row("0.0.0.0", 123, "0.0.0.0", 0)};
+    const std::vector<MIB_TCPROW> rows = {
+        Row("127.0.0.1", 53, "127.0.0.9", 7), Row("0.0.0.0", 123, "0.0.0.0", 0)};
     std::vector<uint8_t> tcp(ostables::TableBytes(TableKind::Tcp, rows.size()));
     ASSERT_EQ(tcp.size(), 4u + 2 * 20);
     ostables::WriteTable(TableKind::Tcp, rows, tcp.data());

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <regex>
-#include <sstream>
 #include <cstring>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -82,19 +82,17 @@ protected:
         std::vector<live::Endpoints> seen;
         while (std::chrono::steady_clock::now() < deadline) {
             seen.clear();
-            for (const auto& e : live::BackendTable(true).value_or(std::vector<live::Endpoints>{}))
+            for (const auto& e : live::BackendTable(true).value_or(std::vector<live::Endpoints> {}))
                 if (e.localPort == port || e.remotePort == port)
                     seen.push_back(e);
             // Both ends: ours in `state`, the peer gone (or in its matching closing state).
-            if (std::any_of(seen.begin(), seen.end(), [&](const auto& e) {
-                    return e.localPort == port && e.state == state;
-                }) &&
+            if (std::any_of(seen.begin(), seen.end(),
+                    [&](const auto& e) { return e.localPort == port && e.state == state; }) &&
                 (state != MIB_TCP_STATE_TIME_WAIT || seen.size() == 1))
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ADD_FAILURE() << "port " << port << " never reached state " << state << ":\n"
-                      << live::Describe(seen);
+        ADD_FAILURE() << "port " << port << " never reached state " << state << ":\n" << live::Describe(seen);
     }
 
     std::vector<Socket> sockets_;
@@ -124,7 +122,7 @@ TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
 
     TStringList lines;
     ReadUdpListeners(&lines);
-    EXPECT_EQ(Lines(lines), std::vector<std::string>{"no entries."});
+    EXPECT_EQ(Lines(lines), std::vector<std::string> {"no entries."});
 
     uint32_t size = 0;
     EXPECT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
@@ -216,7 +214,7 @@ TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
 std::optional<std::string> RunTick()
 {
     const std::string command = std::string("QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(mktemp -d) ") +
-                                PORTULON_TICK_PATH + " --ticks 1 2>/dev/null";
+        PORTULON_TICK_PATH + " --ticks 1 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return std::nullopt;
@@ -281,8 +279,9 @@ TEST_F(LiveTables, PortulonTickPrintsTheMarkerRowTheListedRowsAndTheUdpLines)
     }
     EXPECT_EQ(lines[expectedRows.size()], std::string(6, '\t'));  // the open row
     EXPECT_EQ(lines[expectedRows.size() + 1], "--");
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(expectedRows.size()) + 2, lines.end() - 1),
-              expectedUdp);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + static_cast<long>(expectedRows.size()) + 2, lines.end() - 1),
+        expectedUdp);
 }
 #endif
 

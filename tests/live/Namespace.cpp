@@ -16,7 +16,10 @@ namespace {
 
 std::string unavailable = "namespaces not prepared";
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Errno(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool WriteFile(const char* path, const std::string& text)
 {
@@ -31,7 +34,7 @@ std::string BringLoopbackUp()
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return Errno("socket for ioctl");
-    ifreq request{};
+    ifreq request {};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
     std::string failure;
     if (ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
@@ -79,6 +82,9 @@ std::string EnterFreshNamespace()
     return BringLoopbackUp();
 }
 
-const std::string& NamespaceUnavailable() { return unavailable; }
+const std::string& NamespaceUnavailable()
+{
+    return unavailable;
+}
 
 }  // namespace live

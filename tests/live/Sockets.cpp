@@ -15,7 +15,7 @@ std::string lastError;
 
 sockaddr_in Endpoint(const char* address, uint16_t port)
 {
-    sockaddr_in end{};
+    sockaddr_in end {};
     end.sin_family = AF_INET;
     end.sin_port = htons(port);
     inet_pton(AF_INET, address, &end.sin_addr);
@@ -67,8 +67,7 @@ Socket TcpListen(const char* address, uint16_t port, int backlog)
     return s;
 }
 
-Socket TcpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress,
-                  uint16_t toPort)
+Socket TcpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort)
 {
     Socket s(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!s.valid())
@@ -99,8 +98,7 @@ Socket UdpBind(const char* address, uint16_t port)
     return s;
 }
 
-Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress,
-                  uint16_t toPort)
+Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort)
 {
     Socket s = UdpBind(fromAddress, fromPort);
     if (!s.valid())
@@ -111,6 +109,9 @@ Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddr
     return s;
 }
 
-const std::string& LastSocketError() { return lastError; }
+const std::string& LastSocketError()
+{
+    return lastError;
+}
 
 }  // namespace live

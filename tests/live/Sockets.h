@@ -9,7 +9,7 @@ namespace live {
 class Socket final {
 public:
     Socket() = default;
-    explicit Socket(int fd) : fd_(fd) {}
+    explicit Socket(int fd) : fd_(fd) { }
     ~Socket() { Close(); }
     Socket(Socket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     Socket& operator=(Socket&& other) noexcept;
@@ -26,13 +26,11 @@ private:
 
 // Each returns an invalid socket on failure, with the reason in LastSocketError().
 Socket TcpListen(const char* address, uint16_t port, int backlog = 64);
-Socket TcpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress,
-                  uint16_t toPort);
+Socket TcpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort);
 Socket Accept(const Socket& listener);
 Socket UdpBind(const char* address, uint16_t port);
 // A UDP socket bound to one end and connected to another.
-Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress,
-                  uint16_t toPort);
+Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort);
 const std::string& LastSocketError();
 
 }  // namespace live

@@ -13,11 +13,16 @@ namespace live {
 namespace {
 
 const std::map<std::string, uint32_t> kSsStates = {
-    {"ESTAB", MIB_TCP_STATE_ESTAB},         {"SYN-SENT", MIB_TCP_STATE_SYN_SENT},
-    {"SYN-RECV", MIB_TCP_STATE_SYN_RCVD},   {"FIN-WAIT-1", MIB_TCP_STATE_FIN_WAIT1},
-    {"FIN-WAIT-2", MIB_TCP_STATE_FIN_WAIT2}, {"TIME-WAIT", MIB_TCP_STATE_TIME_WAIT},
-    {"UNCONN", MIB_TCP_STATE_CLOSED},       {"CLOSE-WAIT", MIB_TCP_STATE_CLOSE_WAIT},
-    {"LAST-ACK", MIB_TCP_STATE_LAST_ACK},   {"LISTEN", MIB_TCP_STATE_LISTEN},
+    {"ESTAB", MIB_TCP_STATE_ESTAB},
+    {"SYN-SENT", MIB_TCP_STATE_SYN_SENT},
+    {"SYN-RECV", MIB_TCP_STATE_SYN_RCVD},
+    {"FIN-WAIT-1", MIB_TCP_STATE_FIN_WAIT1},
+    {"FIN-WAIT-2", MIB_TCP_STATE_FIN_WAIT2},
+    {"TIME-WAIT", MIB_TCP_STATE_TIME_WAIT},
+    {"UNCONN", MIB_TCP_STATE_CLOSED},
+    {"CLOSE-WAIT", MIB_TCP_STATE_CLOSE_WAIT},
+    {"LAST-ACK", MIB_TCP_STATE_LAST_ACK},
+    {"LISTEN", MIB_TCP_STATE_LISTEN},
     {"CLOSING", MIB_TCP_STATE_CLOSING},
 };
 
@@ -27,7 +32,7 @@ bool ParseEnd(const std::string& text, uint32_t* address, uint32_t* port)
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos)
         return false;
-    in_addr a{};
+    in_addr a {};
     if (inet_pton(AF_INET, text.substr(0, colon).c_str(), &a) != 1)
         return false;
     *address = ntohl(a.s_addr);
@@ -46,7 +51,7 @@ bool ParseEnd(const std::string& text, uint32_t* address, uint32_t* port)
 
 std::string Dotted(uint32_t hostOrder)
 {
-    in_addr a{htonl(hostOrder)};
+    in_addr a {htonl(hostOrder)};
     char text[INET_ADDRSTRLEN];
     inet_ntop(AF_INET, &a, text, sizeof text);
     return text;
@@ -86,8 +91,7 @@ std::optional<std::vector<Endpoints>> SsTable(bool tcp)
             return std::nullopt;
         Endpoints e;
         uint32_t peerAddress = 0, peerPort = 0;
-        if (!ParseEnd(local, &e.localAddress, &e.localPort) ||
-            !ParseEnd(peer, &peerAddress, &peerPort))
+        if (!ParseEnd(local, &e.localAddress, &e.localPort) || !ParseEnd(peer, &peerAddress, &peerPort))
             return std::nullopt;
         if (tcp) {
             const auto code = kSsStates.find(state);
@@ -125,7 +129,7 @@ std::optional<std::vector<Endpoints>> BackendTable(bool tcp)
             MIB_TCPROW row;
             std::memcpy(&row, at, sizeof row);
             e = {row.dwState, ntohl(row.dwLocalAddr), ntohs(static_cast<uint16_t>(row.dwLocalPort)),
-                 ntohl(row.dwRemoteAddr), ntohs(static_cast<uint16_t>(row.dwRemotePort))};
+                ntohl(row.dwRemoteAddr), ntohs(static_cast<uint16_t>(row.dwRemotePort))};
         } else {
             MIB_UDPROW row;
             std::memcpy(&row, at, sizeof row);

@@ -6,8 +6,8 @@
 // Record comparison and printing for the expectations; found by lookup on the global type.
 static bool operator==(const TTcpConnStatus& a, const TTcpConnStatus& b)
 {
-    return a.LocalAddress == b.LocalAddress && a.LocalPort == b.LocalPort && a.RemoteAddress == b.RemoteAddress &&
-           a.RemotePort == b.RemotePort && a.StateName == b.StateName;
+    return a.LocalAddress == b.LocalAddress && a.LocalPort == b.LocalPort &&
+        a.RemoteAddress == b.RemoteAddress && a.RemotePort == b.RemotePort && a.StateName == b.StateName;
 }
 
 static void PrintTo(const TTcpConnStatus& r, std::ostream* os)
@@ -26,8 +26,8 @@ constexpr uint32_t kEstab = MIB_TCP_STATE_ESTAB;
 
 const MIB_TCPROW kListener = TcpRow(kListen, Address(0, 0, 0, 0), 135, 0, 0);
 const MIB_TCPROW kBrowser = TcpRow(kEstab, Address(192, 168, 1, 10), 49152, Address(10, 0, 0, 138), 80);
-const TTcpConnStatus kListenerRecord{"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"};
-const TTcpConnStatus kBrowserRecord{"192.168.  1. 10", "49152", " 10.  0.  0.138", "HTTP", "established"};
+const TTcpConnStatus kListenerRecord {"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"};
+const TTcpConnStatus kBrowserRecord {"192.168.  1. 10", "49152", " 10.  0.  0.138", "HTTP", "established"};
 
 class ReadTcpConnectionsTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
 
     std::vector<TTcpConnStatus> Read()
     {
-        std::vector<TTcpConnStatus> list{kBrowserRecord};  // anything left over must go
+        std::vector<TTcpConnStatus> list {kBrowserRecord};  // anything left over must go
         ReadTcpConnections(&list);
         return list;
     }
@@ -55,7 +55,7 @@ TEST_F(ReadTcpConnectionsTest, TurnsListeningAndEstablishedRowsIntoRecordsInTabl
         TcpRow(MIB_TCP_STATE_TIME_WAIT, Address(127, 0, 0, 1), 5000, Address(127, 0, 0, 1), 6000),
         kListener,
     });
-    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kBrowserRecord, kListenerRecord}));
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kBrowserRecord, kListenerRecord}));
 }
 
 TEST_F(ReadTcpConnectionsTest, QueriesSizeThenReadsExactlyThatSizeSorted)
@@ -91,7 +91,7 @@ TEST_F(ReadTcpConnectionsTest, RemoteAddressZeroGivesDotsWhateverThePortOrState)
     const auto list = Read();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], kListenerRecord);
-    EXPECT_EQ(list[1], (TTcpConnStatus{" 10.  1.  2.  3", "  22", "...", "...", "established"}));
+    EXPECT_EQ(list[1], (TTcpConnStatus {" 10.  1.  2.  3", "  22", "...", "...", "established"}));
 }
 
 TEST_F(ReadTcpConnectionsTest, RemotePortZeroIsLoopbackAndUpperPortBitsAreIgnored)
@@ -99,12 +99,14 @@ TEST_F(ReadTcpConnectionsTest, RemotePortZeroIsLoopbackAndUpperPortBitsAreIgnore
     fake::SetTcpRows({
         TcpRow(kEstab, Address(127, 0, 0, 1), 443, Address(127, 0, 0, 1), 0),
         {kEstab, Address(127, 0, 0, 1), 0xDEAD0000u | fake::PortField(443), Address(8, 8, 8, 8),
-         0xBEEF0000u | fake::PortField(53)},
+            0xBEEF0000u | fake::PortField(53)},
     });
     const auto list = Read();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], (TTcpConnStatus{"127.  0.  0.  1", " 443", "127.  0.  0.  1", "LOOPBACK", "established"}));
-    EXPECT_EQ(list[1], (TTcpConnStatus{"127.  0.  0.  1", " 443", "  8.  8.  8.  8", "DNS ", "established"}));
+    EXPECT_EQ(
+        list[0], (TTcpConnStatus {"127.  0.  0.  1", " 443", "127.  0.  0.  1", "LOOPBACK", "established"}));
+    EXPECT_EQ(
+        list[1], (TTcpConnStatus {"127.  0.  0.  1", " 443", "  8.  8.  8.  8", "DNS ", "established"}));
 }
 
 // Every way the table can fail leaves the list empty and reads nothing more.
@@ -116,24 +118,26 @@ struct FailureCase {
 
 TEST_F(ReadTcpConnectionsTest, FailedOrMalformedTableLeavesListEmpty)
 {
-    const std::vector<MIB_TCPROW> two{kListener, kBrowser};
+    const std::vector<MIB_TCPROW> two {kListener, kBrowser};
     const uint32_t size = TcpTableBytes(2);
     const FailureCase cases[] = {
         {"size query answers 0", {{NO_ERROR, size, {}}}, 1},
         {"size query answers another code", {{ERROR_ACCESS_DENIED, size, {}}}, 1},
         {"size query reports size 0", {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}}, 1},
         {"size query reports less than the count", {{ERROR_INSUFFICIENT_BUFFER, 3u, {}}}, 1},
-        {"read fails", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_NOT_SUPPORTED, {}, fake::TcpImage(two)}}, 2},
+        {"read fails",
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_NOT_SUPPORTED, {}, fake::TcpImage(two)}}, 2},
         {"count 0", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0)}}, 2},
-        {"negative count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, -2)}}, 2},
-        {"count beyond the size", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 3)}}, 2},
+        {"negative count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, -2)}},
+            2},
+        {"count beyond the size",
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 3)}}, 2},
         {"read reports fewer bytes than the count needs",
-         {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, TcpTableBytes(1), fake::TcpImage(two)}},
-         2},
-        {"huge count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0x7FFFFFFF)}}, 2},
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, TcpTableBytes(1), fake::TcpImage(two)}}, 2},
+        {"huge count",
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0x7FFFFFFF)}}, 2},
         {"count only, claiming one row",
-         {{ERROR_INSUFFICIENT_BUFFER, 4u, {}}, {NO_ERROR, {}, fake::TcpImage({}, 1)}},
-         2},
+            {{ERROR_INSUFFICIENT_BUFFER, 4u, {}}, {NO_ERROR, {}, fake::TcpImage({}, 1)}}, 2},
     };
     for (const FailureCase& c : cases) {
         fake::Reset();
@@ -153,7 +157,7 @@ TEST_F(ReadTcpConnectionsTest, TableGrownBeforeTheReadGivesEmptyListAndNextCallS
     EXPECT_TRUE(Read().empty());
     ASSERT_EQ(fake::TcpCalls().size(), 2u);
 
-    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kListenerRecord, kBrowserRecord}));
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kListenerRecord, kBrowserRecord}));
     ASSERT_EQ(fake::TcpCalls().size(), 4u);
     EXPECT_FALSE(fake::TcpCalls()[2].withBuffer);
     EXPECT_EQ(fake::TcpCalls()[2].sizeIn, 0u);
@@ -166,7 +170,7 @@ TEST_F(ReadTcpConnectionsTest, ReadsRowsAtAnyOffsetOfAnOversizedBuffer)
     image.resize(TcpTableBytes(3) + 7, 0xEE);
     fake::ScriptTcp({ERROR_INSUFFICIENT_BUFFER, static_cast<uint32_t>(image.size()), {}});
     fake::ScriptTcp({NO_ERROR, {}, image});
-    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus>{kBrowserRecord}));
+    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kBrowserRecord}));
 }
 
 }  // namespace

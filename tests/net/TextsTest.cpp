@@ -37,7 +37,7 @@ TEST(FormatIpAddress, AgreesWithPrintfOctetForEveryByteValue)
         const uint32_t address = octet | (255 - octet) << 8 | (octet * 7 % 256) << 16 | (octet / 2) << 24;
         char expected[32];
         std::snprintf(expected, sizeof expected, "%3u.%3u.%3u.%3u", address & 0xFF, address >> 8 & 0xFF,
-                      address >> 16 & 0xFF, address >> 24);
+            address >> 16 & 0xFF, address >> 24);
         EXPECT_EQ(FormatIpAddress(address), expected);
     }
 }
@@ -50,24 +50,16 @@ struct PortCase {
 TEST(PortToServiceText, GivesServiceNameOrNumberOfAtLeastFourCharacters)
 {
     const PortCase cases[] = {
-        {fake::PortField(0), "LOOPBACK"},
-        {fake::PortField(20), "FTP "},
-        {fake::PortField(21), "FTPC"},
-        {fake::PortField(53), "DNS "},
-        {fake::PortField(123), "NTP "},
-        {fake::PortField(19), "CHARGEN"},
-        {fake::PortField(161), "SNMP"},
-        {fake::PortField(5), "   5"},
-        {fake::PortField(443), " 443"},
-        {fake::PortField(9999), "9999"},
-        {fake::PortField(10000), "10000"},
-        {fake::PortField(65535), "65535"},
+        {fake::PortField(0), "LOOPBACK"}, {fake::PortField(20), "FTP "}, {fake::PortField(21), "FTPC"},
+        {fake::PortField(53), "DNS "}, {fake::PortField(123), "NTP "}, {fake::PortField(19), "CHARGEN"},
+        {fake::PortField(161), "SNMP"}, {fake::PortField(5), "   5"}, {fake::PortField(443), " 443"},
+        {fake::PortField(9999), "9999"}, {fake::PortField(10000), "10000"}, {fake::PortField(65535), "65535"},
         {0xABCD0000u | fake::PortField(443), " 443"},  // upper 16 bits carry nothing
-        {0xFFFF0000u | fake::PortField(80), "HTTP"},
-        {0x0000BB01u, " 443"},  // stored bytes 1, 187
+        {0xFFFF0000u | fake::PortField(80), "HTTP"}, {0x0000BB01u, " 443"},  // stored bytes 1, 187
     };
     for (const PortCase& c : cases) {
-        EXPECT_EQ(PortToServiceText(static_cast<int32_t>(SwapPortBytes(c.field))), c.text) << std::hex << c.field;
+        EXPECT_EQ(PortToServiceText(static_cast<int32_t>(SwapPortBytes(c.field))), c.text)
+            << std::hex << c.field;
     }
 }
 
@@ -95,9 +87,8 @@ TEST(TcpStateNames, NamesListeningAndEstablished)
 
 TEST(DecimalText, AgreesWithPrintfFourDigitField)
 {
-    const int32_t values[] = {0,     1,      9,      10,     99,    100,  999,  1000, 9999, 10000,
-                              65535, 99999,  -1,     -9,     -99,   -999, -1000, 1234567,
-                              std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+    const int32_t values[] = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, 99999, -1, -9, -99, -999,
+        -1000, 1234567, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
     for (int32_t value : values) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%4d", value);

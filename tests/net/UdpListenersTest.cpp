@@ -64,7 +64,7 @@ TEST_F(ReadUdpListenersTest, MakesOneLinePerEntryInTableOrder)
         UdpRow(Address(0, 0, 0, 0), 19),
         {Address(10, 0, 0, 138), 0xFFFF0000u | fake::PortField(138)},
     });
-    const std::vector<std::string> expected{
+    const std::vector<std::string> expected {
         "  0.  0.  0.  0 : DNS   ",
         "127.  0.  0.  1 : 1900  ",
         "192.168.  1. 10 :  500  ",
@@ -83,11 +83,11 @@ TEST_F(ReadUdpListenersTest, MakesOneLinePerEntryInTableOrder)
 
 TEST_F(ReadUdpListenersTest, EmptyOrNegativeCountGivesNoEntriesLine)
 {
-    EXPECT_EQ(Read(), std::vector<std::string>{"no entries."});
+    EXPECT_EQ(Read(), std::vector<std::string> {"no entries."});
 
     fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
     fake::ScriptUdp({NO_ERROR, {}, fake::UdpImage({UdpRow(0, 53)}, -1)});
-    EXPECT_EQ(Read(), std::vector<std::string>{"no entries."});
+    EXPECT_EQ(Read(), std::vector<std::string> {"no entries."});
 }
 
 struct FailureCase {
@@ -98,7 +98,7 @@ struct FailureCase {
 
 TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
 {
-    const std::vector<MIB_UDPROW> two{UdpRow(0, 53), UdpRow(0, 67)};
+    const std::vector<MIB_UDPROW> two {UdpRow(0, 53), UdpRow(0, 67)};
     const uint32_t size = UdpTableBytes(2);
     fake::SetMessage(ERROR_ACCESS_DENIED, "Access is denied.\r\n");
     fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n");
@@ -108,17 +108,18 @@ TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
         {"size query answers 0", {{NO_ERROR, size, {}}}, {}},
         {"size query answers another code", {{ERROR_ACCESS_DENIED, size, {}}}, {}},
         {"size query reports size 0", {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}}, {}},
-        {"read fails", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_ACCESS_DENIED, {}, {}}}, {"Access is denied"}},
+        {"read fails", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_ACCESS_DENIED, {}, {}}},
+            {"Access is denied"}},
         {"read answers 122",
-         {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_INSUFFICIENT_BUFFER, size + 8, {}}},
-         {"The data area passed to a system call is too small"}},
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_INSUFFICIENT_BUFFER, size + 8, {}}},
+            {"The data area passed to a system call is too small"}},
         {"read fails with unknown code", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {9999, {}, {}}}, {""}},
         {"count beyond the size",
-         {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::UdpImage(two, 3)}},
-         {"The data is invalid"}},
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::UdpImage(two, 3)}},
+            {"The data is invalid"}},
         {"read reports fewer bytes than the count needs",
-         {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, UdpTableBytes(1), fake::UdpImage(two)}},
-         {"The data is invalid"}},
+            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, UdpTableBytes(1), fake::UdpImage(two)}},
+            {"The data is invalid"}},
     };
     for (const FailureCase& c : cases) {
         fake::SetUdpRows(two);
@@ -134,8 +135,8 @@ TEST_F(ReadUdpListenersTest, TableGrownBeforeTheReadGivesOneLineAndNextCallStart
     fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "Too small.\r\n");
     fake::SetUdpRows({UdpRow(0, 53)});
     fake::GrowUdpAfterSizeQuery({UdpRow(0, 123)});
-    EXPECT_EQ(Read(), std::vector<std::string>{"Too small"});
-    EXPECT_EQ(Read(), (std::vector<std::string>{"  0.  0.  0.  0 : DNS   ", "  0.  0.  0.  0 : NTP   "}));
+    EXPECT_EQ(Read(), std::vector<std::string> {"Too small"});
+    EXPECT_EQ(Read(), (std::vector<std::string> {"  0.  0.  0.  0 : DNS   ", "  0.  0.  0.  0 : NTP   "}));
     EXPECT_EQ(fake::UdpCalls().size(), 4u);
 }
 

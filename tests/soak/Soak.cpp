@@ -51,10 +51,11 @@ void SetTables(long n)
     std::vector<MIB_TCPROW> tcp;
     const long pairs = n % 1000 == 500 ? 1100 : 20 + n * 37 % 150;
     for (long i = 0; i < 8; ++i)
-        tcp.push_back(fake::TcpRow(MIB_TCP_STATE_LISTEN, 0, static_cast<uint16_t>(1000 + (n + i) % 64), 0, 0));
+        tcp.push_back(
+            fake::TcpRow(MIB_TCP_STATE_LISTEN, 0, static_cast<uint16_t>(1000 + (n + i) % 64), 0, 0));
     for (long i = 0; i < pairs; ++i) {
         const uint32_t address = fake::Address(10, static_cast<uint8_t>(n % 7), static_cast<uint8_t>(i / 250),
-                                               static_cast<uint8_t>(i % 250 + 1));
+            static_cast<uint8_t>(i % 250 + 1));
         const auto port = static_cast<uint16_t>(40000 + (n * 13 + i) % 20000);
         tcp.push_back(fake::TcpRow(MIB_TCP_STATE_ESTAB, address, port, fake::Address(127, 0, 0, 1), 80));
         tcp.push_back(fake::TcpRow(MIB_TCP_STATE_TIME_WAIT, address, port, address, 443));  // never listed
@@ -64,7 +65,7 @@ void SetTables(long n)
     std::vector<MIB_UDPROW> udp;
     for (long i = 0; i < n % 20; ++i)
         udp.push_back(fake::UdpRow(fake::Address(127, 0, 0, static_cast<uint8_t>(i + 1)),
-                                   static_cast<uint16_t>(50000 + n % 1000 + i)));
+            static_cast<uint16_t>(50000 + n % 1000 + i)));
     fake::SetUdpRows(std::move(udp));
 
     if (n % 101 == 0)
@@ -92,7 +93,7 @@ int main(int argc, char* argv[])
         if (std::strcmp(argv[i], "--refreshes") == 0 && i + 1 < argc && ParseCount(argv[i + 1], refreshes)) {
             ++i;
         } else if (std::strcmp(argv[i], "--max-growth-kib") == 0 && i + 1 < argc &&
-                   ParseCount(argv[i + 1], maxGrowthKib)) {
+            ParseCount(argv[i + 1], maxGrowthKib)) {
             ++i;
         } else {
             std::fprintf(stderr, "usage: portulon_soak [--refreshes N] [--max-growth-kib K]\n");
@@ -113,7 +114,7 @@ int main(int argc, char* argv[])
         return std::chrono::system_clock::now();
     };
     TAnswerOk answerOk;
-    TForm1 form(TForm1Seams{.Clock = clock, .WarningBox = &answerOk, .Regional = {}});
+    TForm1 form(TForm1Seams {.Clock = clock, .WarningBox = &answerOk, .Regional = {}});
 
     long raised = 0;
     long rssAt1000 = -1;
@@ -136,11 +137,12 @@ int main(int argc, char* argv[])
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fake::Reset();
 
-    std::printf("soak: %ld refreshes in %.1f s, %ld warnings answered, %ld refreshes ended by exhausted memory\n",
-                refreshes, seconds, answerOk.shown, raised);
+    std::printf(
+        "soak: %ld refreshes in %.1f s, %ld warnings answered, %ld refreshes ended by exhausted memory\n",
+        refreshes, seconds, answerOk.shown, raised);
     if (refreshes >= 1000) {
         std::printf("soak: VmRSS after refresh 1000: %ld KiB; after refresh %ld: %ld KiB; growth %ld KiB\n",
-                    rssAt1000, refreshes, rssAtEnd, rssAtEnd - rssAt1000);
+            rssAt1000, refreshes, rssAtEnd, rssAtEnd - rssAt1000);
         if (maxGrowthKib >= 0 && rssAtEnd - rssAt1000 > maxGrowthKib) {
             std::printf("soak: FAILED, growth above %ld KiB\n", maxGrowthKib);
             return 1;

@@ -21,10 +21,13 @@ TEST_F(DifferentialTest, TheIndexDecidesAsThePlainScanOnRandomTables)
         if (action < 2) {
             form->sbClearClick(nullptr);
         } else if (action < 5) {
-            form->cbShowListeners->SetState(static_cast<TCheckBoxState>(random() % 3));  // writes a marker row
+            form->cbShowListeners->SetState(
+                static_cast<TCheckBoxState>(random() % 3));  // writes a marker row
         } else {
-            const TTcpConnStatus record{pick(addresses), pick(ports), pick(addresses), pick(ports), pick(states)};
-            const bool expected = PlainScanShouldList(*form->sgConnHist, form->cbShowListeners->State(), record);
+            const TTcpConnStatus record {
+                pick(addresses), pick(ports), pick(addresses), pick(ports), pick(states)};
+            const bool expected =
+                PlainScanShouldList(*form->sgConnHist, form->cbShowListeners->State(), record);
             ASSERT_EQ(form->ShouldListConnection(record), expected) << "step " << step;
             if (expected || action < 8) {  // now and then a duplicate row, as a direct append may write
                 form->AppendConnectionRow(record);

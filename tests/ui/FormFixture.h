@@ -20,7 +20,7 @@ using Clock = std::chrono::system_clock;
 // A local date and time as a clock reading.
 inline Clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second)
 {
-    std::tm tm{};
+    std::tm tm {};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;
@@ -107,7 +107,7 @@ inline std::vector<MIB_TCPROW> DistinctConnections(int n)
 {
     std::vector<MIB_TCPROW> rows;
     for (int i = 0; i < n; ++i)
-        rows.push_back(Established(fake::Address(10, 0, 0, 1), 40000, fake::Address(10, 0, 0, 2),
-                                   static_cast<uint16_t>(1000 + i)));
+        rows.push_back(Established(
+            fake::Address(10, 0, 0, 1), 40000, fake::Address(10, 0, 0, 2), static_cast<uint16_t>(1000 + i)));
     return rows;
 }

@@ -10,11 +10,12 @@ TEST_F(GridTest, AClearLeavesTheMarkerRowOfTheCheckBoxStateAndAnOpenRow)
         TCheckBoxState state;
         const char* column3;
     };
-    for (const Case c : {Case{cbChecked, "  ON"}, Case{cbUnchecked, "  OFF"}, Case{cbGrayed, ""}}) {
+    for (const Case c : {Case {cbChecked, "  ON"}, Case {cbUnchecked, "  OFF"}, Case {cbGrayed, ""}}) {
         form->cbShowListeners->SetState(c.state);
         form->sbClearClick(nullptr);
         EXPECT_EQ(RowCount(), 2);
-        EXPECT_EQ(Row(0), (std::vector<std::string>{DateOf(now), TimeOf(now), "LISTENING PORTS", c.column3, "", "", ""}))
+        EXPECT_EQ(Row(0),
+            (std::vector<std::string> {DateOf(now), TimeOf(now), "LISTENING PORTS", c.column3, "", "", ""}))
             << c.state;
         EXPECT_EQ(Row(1), std::vector<std::string>(kGridColumns));
     }
@@ -36,7 +37,7 @@ TEST_F(GridTest, AClearAfterConnectionRowsLeavesNothingBehindWhenRowsComeBack)
 TEST_F(GridTest, ListeningEntriesAreListedOnlyWhenTheBoxIsChecked)
 {
     fake::SetTcpRows({Listener(fake::Address(0, 0, 0, 0), 135),
-                      Established(fake::Address(10, 0, 0, 1), 49152, fake::Address(10, 0, 0, 138), 80)});
+        Established(fake::Address(10, 0, 0, 1), 49152, fake::Address(10, 0, 0, 138), 80)});
     struct Case {
         TCheckBoxState state;
         std::vector<std::string> states;
@@ -62,19 +63,21 @@ TEST_F(GridTest, DuplicatesByPortsRemoteAddressAndStateAreListedOnceLocalAddress
     const uint32_t loopback = fake::Address(127, 0, 0, 1);
     const uint32_t remote = fake::Address(10, 0, 0, 138);
     fake::SetTcpRows({
-        Listener(any, 135),
-        Listener(loopback, 135),                 // same as the first but for the local address
+        Listener(any, 135), Listener(loopback, 135),  // same as the first but for the local address
         Established(loopback, 5000, remote, 80),
         Established(loopback, 5000, remote, 81),  // differs in the remote port
-        Established(any, 5000, remote, 80),       // same as the third
-        Listener(any, 5000),                      // same ports as no row: remote "..."
+        Established(any, 5000, remote, 80),  // same as the third
+        Listener(any, 5000),  // same ports as no row: remote "..."
     });
     form->TimerTimer(nullptr);
     ASSERT_EQ(RowCount(), 6);
-    EXPECT_EQ(Connection(1), (std::vector<std::string>{"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"}));
-    EXPECT_EQ(Connection(2), (std::vector<std::string>{"127.  0.  0.  1", "5000", " 10.  0.  0.138", "HTTP", "established"}));
+    EXPECT_EQ(
+        Connection(1), (std::vector<std::string> {"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"}));
+    EXPECT_EQ(Connection(2),
+        (std::vector<std::string> {"127.  0.  0.  1", "5000", " 10.  0.  0.138", "HTTP", "established"}));
     EXPECT_EQ(Connection(3)[3], "  81");
-    EXPECT_EQ(Connection(4), (std::vector<std::string>{"  0.  0.  0.  0", "5000", "...", "...", "listening"}));
+    EXPECT_EQ(
+        Connection(4), (std::vector<std::string> {"  0.  0.  0.  0", "5000", "...", "...", "listening"}));
 
     // The next refresh starts from its clear: rows of the earlier one do not count.
     form->TimerTimer(nullptr);
@@ -107,7 +110,7 @@ TEST_F(GridTest, ACheckBoxChangeAppendsAMarkerRowBelowTheConnections)
     form->TimerTimer(nullptr);
     form->cbShowListeners->SetChecked(false);
     ASSERT_EQ(RowCount(), 5);
-    EXPECT_EQ(Connection(3), (std::vector<std::string>{"LISTENING PORTS", "  OFF", "", "", ""}));
+    EXPECT_EQ(Connection(3), (std::vector<std::string> {"LISTENING PORTS", "  OFF", "", "", ""}));
     EXPECT_EQ(Row(4), std::vector<std::string>(kGridColumns));
 }
 

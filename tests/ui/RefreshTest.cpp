@@ -59,7 +59,7 @@ TEST_F(RefreshTest, MoreThanAThousandRowsRaiseTheWarningAndOkClears)
 // Counts the warnings open at once, passing each on to the real box.
 class TCountingBox final : public TMessageBox {
 public:
-    explicit TCountingBox(TMessageBox& inner) : inner_(inner) {}
+    explicit TCountingBox(TMessageBox& inner) : inner_(inner) { }
     TModalResult ShowWarning(const std::string& text) override
     {
         ++shown;
@@ -91,7 +91,7 @@ TEST_F(RefreshTest, TicksDueWhileTheRealWarningIsOpenStartNoSecondRefresh)
     EXPECT_EQ(counting.shown, 1);
     EXPECT_EQ(counting.mostOpen, 1);
     EXPECT_EQ(fake::TcpCalls().size(), 2u);  // one size query, one read
-    EXPECT_EQ(RowCount(), 1001);             // the close box keeps the rows
+    EXPECT_EQ(RowCount(), 1001);  // the close box keeps the rows
     EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "  0.  0.  0.  0 : CHARGEN");
 }
 
@@ -105,15 +105,20 @@ TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)
         const char* label;
     };
     const Step steps[] = {
-        {"Button1", false, "STOP"},    {"Button1", true, "in action"}, {"Button1", false, "STOP"},
-        {"sbClear", true, "in action"}, {"Button1", false, "STOP"},     {"check box", false, "STOP"},
-        {"sbClear", true, "in action"}, {"check box", true, "in action"},
+        {"Button1", false, "STOP"},
+        {"Button1", true, "in action"},
+        {"Button1", false, "STOP"},
+        {"sbClear", true, "in action"},
+        {"Button1", false, "STOP"},
+        {"check box", false, "STOP"},
+        {"sbClear", true, "in action"},
+        {"check box", true, "in action"},
     };
     for (const Step& s : steps) {
         const std::string press = s.press;
-        QWidget* target = press == "Button1"   ? static_cast<QWidget*>(form->Button1->Button())
-                          : press == "sbClear" ? static_cast<QWidget*>(form->sbClear->Button())
-                                               : static_cast<QWidget*>(form->cbShowListeners->Box());
+        QWidget* target = press == "Button1" ? static_cast<QWidget*>(form->Button1->Button())
+            : press == "sbClear"             ? static_cast<QWidget*>(form->sbClear->Button())
+                                             : static_cast<QWidget*>(form->cbShowListeners->Box());
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
         EXPECT_EQ(form->Timer->Enabled(), s.running) << s.press;
         EXPECT_EQ(form->Label1->Caption(), s.label) << s.press;
@@ -123,7 +128,8 @@ TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)
 TEST_F(RefreshTest, AnErrorInATickIsReportedAndTheWindowGoesOn)
 {
     std::vector<std::string> reported;
-    const THandlerErrorSink previous = SetHandlerErrorSink([&](const std::string& text) { reported.push_back(text); });
+    const THandlerErrorSink previous =
+        SetHandlerErrorSink([&](const std::string& text) { reported.push_back(text); });
     fake::SetTcpRows(DistinctConnections(3));
     form->Timer->SetInterval(10);
     throwOnRead = clockReads + 2;  // the first connection row of the next tick

@@ -14,7 +14,8 @@ TEST_F(StartupTest, BeforeTheFirstTickTheWindowShowsItsStartState)
     EXPECT_EQ(form->stStart->Caption(), "TCP connection history since : " + DateOf(now) + " " + TimeOf(now));
     EXPECT_EQ(RowCount(), 2);
     EXPECT_EQ(form->sgConnHist->FixedRows(), 0);
-    EXPECT_EQ(Row(0), (std::vector<std::string>{DateOf(now), TimeOf(now), "LISTENING PORTS", "  ON", "", "", ""}));
+    EXPECT_EQ(
+        Row(0), (std::vector<std::string> {DateOf(now), TimeOf(now), "LISTENING PORTS", "  ON", "", "", ""}));
     EXPECT_EQ(Row(1), std::vector<std::string>(kGridColumns));
     ASSERT_EQ(form->UDPMemo->Lines().Count(), 1);
     EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "UDPMemo");
@@ -24,8 +25,9 @@ TEST_F(StartupTest, BeforeTheFirstTickTheWindowShowsItsStartState)
     EXPECT_EQ(form->Label1->Label()->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(form->cbShowListeners->State(), cbChecked);
     EXPECT_EQ(form->StaticText1->Caption(),
-              "   date           time       local IP      local port /service    remote IP    rem. port/service     "
-              "status");
+        "   date           time       local IP      local port /service    remote IP    rem. port/service    "
+        " "
+        "status");
     EXPECT_TRUE(fake::TcpCalls().empty());
     EXPECT_TRUE(form->Timer->Enabled());
 }

@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     QApplication application(qtArgc, argv);
 
     TAnswerOk answerOk;
-    TForm1 form(TForm1Seams{.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
+    TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
     for (int tick = 0; tick < options.ticks; ++tick) {
         const auto start = std::chrono::steady_clock::now();
         form.TimerTimer(form.Timer.get());
@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (options.time)
             std::printf("%lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
         else if (options.every) {
             PrintWindow(form);
             std::printf("==\n");

@@ -3,8 +3,8 @@
 // Resource paths of the pictures that portulon_resources links in.
 namespace Pictures {
 
-extern const char ClearGlyph[];          // 16x16, the "Clear History" button in every state but disabled
+extern const char ClearGlyph[];  // 16x16, the "Clear History" button in every state but disabled
 extern const char ClearGlyphDisabled[];  // 16x16, the same glyph greyed, for the disabled button
-extern const char AppIcon[];             // 32x32, the window icon
+extern const char AppIcon[];  // 32x32, the window icon
 
 }  // namespace Pictures

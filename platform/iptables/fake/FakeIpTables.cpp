@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename Row>
-struct Table {
+template <typename Row> struct Table {
     std::vector<Row> rows;
     std::deque<fake::Answer> script;
     std::vector<Row> growth;
@@ -55,8 +54,7 @@ std::vector<unsigned char> Image(const std::vector<Row>& rows, std::optional<int
     return bytes;
 }
 
-template <typename Row>
-uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
+template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
 {
     if (size == nullptr) {
         return ERROR_INVALID_PARAMETER;
@@ -84,7 +82,7 @@ uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
             std::memcpy(buffer, &count, sizeof count);
             if (count > 0) {
                 std::memcpy(static_cast<unsigned char*>(buffer) + kTableCountBytes, table.rows.data(),
-                            table.rows.size() * sizeof(Row));
+                    table.rows.size() * sizeof(Row));
             }
             *size = needed;
         }
@@ -100,8 +98,14 @@ uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
 
 }  // namespace
 
-uint32_t GetTcpTable(void* table, uint32_t* size, bool order) { return Answer(TheStore().tcp, table, size, order); }
-uint32_t GetUdpTable(void* table, uint32_t* size, bool order) { return Answer(TheStore().udp, table, size, order); }
+uint32_t GetTcpTable(void* table, uint32_t* size, bool order)
+{
+    return Answer(TheStore().tcp, table, size, order);
+}
+uint32_t GetUdpTable(void* table, uint32_t* size, bool order)
+{
+    return Answer(TheStore().udp, table, size, order);
+}
 
 uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize)
 {
@@ -118,13 +122,28 @@ uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize)
 
 namespace fake {
 
-void Reset() { TheStore() = Store{}; }
+void Reset()
+{
+    TheStore() = Store {};
+}
 
-void SetTcpRows(std::vector<MIB_TCPROW> rows) { TheStore().tcp.rows = std::move(rows); }
-void SetUdpRows(std::vector<MIB_UDPROW> rows) { TheStore().udp.rows = std::move(rows); }
+void SetTcpRows(std::vector<MIB_TCPROW> rows)
+{
+    TheStore().tcp.rows = std::move(rows);
+}
+void SetUdpRows(std::vector<MIB_UDPROW> rows)
+{
+    TheStore().udp.rows = std::move(rows);
+}
 
-void ScriptTcp(Answer answer) { TheStore().tcp.script.push_back(std::move(answer)); }
-void ScriptUdp(Answer answer) { TheStore().udp.script.push_back(std::move(answer)); }
+void ScriptTcp(Answer answer)
+{
+    TheStore().tcp.script.push_back(std::move(answer));
+}
+void ScriptUdp(Answer answer)
+{
+    TheStore().udp.script.push_back(std::move(answer));
+}
 
 void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra)
 {
@@ -137,12 +156,27 @@ void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra)
     TheStore().udp.growPending = true;
 }
 
-const std::vector<Call>& TcpCalls() { return TheStore().tcp.calls; }
-const std::vector<Call>& UdpCalls() { return TheStore().udp.calls; }
-int MessageCalls() { return TheStore().messageCalls; }
+const std::vector<Call>& TcpCalls()
+{
+    return TheStore().tcp.calls;
+}
+const std::vector<Call>& UdpCalls()
+{
+    return TheStore().udp.calls;
+}
+int MessageCalls()
+{
+    return TheStore().messageCalls;
+}
 
-void SetMessage(uint32_t code, std::string text) { TheStore().messages[code] = std::move(text); }
-void RemoveMessage(uint32_t code) { TheStore().messages.erase(code); }
+void SetMessage(uint32_t code, std::string text)
+{
+    TheStore().messages[code] = std::move(text);
+}
+void RemoveMessage(uint32_t code)
+{
+    TheStore().messages.erase(code);
+}
 
 std::vector<unsigned char> TcpImage(const std::vector<MIB_TCPROW>& rows, std::optional<int32_t> count)
 {

@@ -59,14 +59,20 @@ std::vector<unsigned char> UdpImage(const std::vector<MIB_UDPROW>& rows, std::op
 // Row builders in the table's byte order: address a.b.c.d, port in host order.
 constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    return uint32_t{a} | uint32_t{b} << 8 | uint32_t{c} << 16 | uint32_t{d} << 24;
+    return uint32_t {a} | uint32_t {b} << 8 | uint32_t {c} << 16 | uint32_t {d} << 24;
 }
-constexpr uint32_t PortField(uint16_t port) { return uint32_t(port >> 8) | uint32_t(port & 0xFFu) << 8; }
-constexpr MIB_TCPROW TcpRow(uint32_t state, uint32_t localAddr, uint16_t localPort, uint32_t remoteAddr,
-                            uint16_t remotePort)
+constexpr uint32_t PortField(uint16_t port)
+{
+    return uint32_t(port >> 8) | uint32_t(port & 0xFFu) << 8;
+}
+constexpr MIB_TCPROW TcpRow(
+    uint32_t state, uint32_t localAddr, uint16_t localPort, uint32_t remoteAddr, uint16_t remotePort)
 {
     return {state, localAddr, PortField(localPort), remoteAddr, PortField(remotePort)};
 }
-constexpr MIB_UDPROW UdpRow(uint32_t localAddr, uint16_t localPort) { return {localAddr, PortField(localPort)}; }
+constexpr MIB_UDPROW UdpRow(uint32_t localAddr, uint16_t localPort)
+{
+    return {localAddr, PortField(localPort)};
+}
 
 }  // namespace fake

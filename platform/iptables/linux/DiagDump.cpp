@@ -39,17 +39,16 @@ uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>&
     if (const int error = transport.Bind(&portid))
         return ResultFromErrno(error);
 
-    alignas(nlmsghdr) uint8_t request[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)]{};
+    alignas(nlmsghdr) uint8_t request[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)] {};
     nlmsghdr* header = mnl_nlmsg_put_header(request);
     header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
     header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     header->nlmsg_seq = NextSequence();
-    auto* req = static_cast<inet_diag_req_v2*>(
-        mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
+    auto* req = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
     req->sdiag_family = AF_INET;
     req->sdiag_protocol = kind == TableKind::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
     req->idiag_states = ~0u;  // every state; TCP rows without a table code are skipped later
-    req->idiag_ext = 0;       // the bare socket ids only
+    req->idiag_ext = 0;  // the bare socket ids only
 
     const ssize_t sent = transport.Send(header, header->nlmsg_len);
     if (sent < 0)
@@ -66,9 +65,8 @@ uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>&
             return ResultFromErrno(static_cast<int>(-got));
         if (got == 0)
             return ERROR_INVALID_DATA;  // the socket ended before the dump did
-        const auto result = ParseDiagReply(
-            std::span<const uint8_t>(buffer->bytes, static_cast<size_t>(got)), header->nlmsg_seq,
-            portid, kind, rows);
+        const auto result = ParseDiagReply(std::span<const uint8_t>(buffer->bytes, static_cast<size_t>(got)),
+            header->nlmsg_seq, portid, kind, rows);
         if (result.status == DiagStatus::Done)
             return NO_ERROR;
         if (result.status == DiagStatus::Error)

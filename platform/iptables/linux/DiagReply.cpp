@@ -12,11 +12,13 @@
 namespace ostables {
 namespace {
 
-constexpr DiagParseResult Failed(uint32_t code) { return {DiagStatus::Error, code}; }
+constexpr DiagParseResult Failed(uint32_t code)
+{
+    return {DiagStatus::Error, code};
+}
 
 // Headers are copied out rather than cast in place: the bytes need not be aligned.
-template <typename T>
-T Load(const uint8_t* at)
+template <typename T> T Load(const uint8_t* at)
 {
     T value;
     std::memcpy(&value, at, sizeof value);
@@ -26,7 +28,7 @@ T Load(const uint8_t* at)
 }  // namespace
 
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
-                               TableKind kind, std::vector<MIB_TCPROW>& rows)
+    TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     size_t offset = 0;
     while (offset < datagram.size()) {
@@ -69,7 +71,7 @@ DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, 
             const auto msg = Load<inet_diag_msg>(payload);
             if (msg.idiag_family != AF_INET)
                 return Failed(ERROR_INVALID_DATA);
-            MIB_TCPROW row{};
+            MIB_TCPROW row {};
             if (kind == TableKind::Tcp) {
                 row.dwState = TcpStateCode(msg.idiag_state);
                 if (row.dwState == 0)

@@ -22,6 +22,6 @@ struct DiagParseResult {
 // failed (kernel error, interrupted dump, malformed or foreign message); rows appended so
 // far must be dropped by the caller. TCP rows in states without a table code are skipped.
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
-                               TableKind kind, std::vector<MIB_TCPROW>& rows);
+    TableKind kind, std::vector<MIB_TCPROW>& rows);
 
 }  // namespace ostables

@@ -30,7 +30,7 @@ public:
         if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
             setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
         // A dump that stops without its end must not hang the caller.
-        const timeval timeout{5, 0};
+        const timeval timeout {5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         return 0;
     }
@@ -69,7 +69,10 @@ DiagTransport* current = &kernelTransport;
 
 }  // namespace
 
-DiagTransport& CurrentDiagTransport() { return *current; }
+DiagTransport& CurrentDiagTransport()
+{
+    return *current;
+}
 
 void SetDiagTransport(DiagTransport* transport)
 {

@@ -31,7 +31,7 @@ void SetDiagTransport(DiagTransport* transport);
 // Keeps a transport's socket for one dump and closes it on every way out.
 class DiagSession final {
 public:
-    explicit DiagSession(DiagTransport& transport) : transport_(transport) {}
+    explicit DiagSession(DiagTransport& transport) : transport_(transport) { }
     ~DiagSession() { transport_.Close(); }
     DiagSession(const DiagSession&) = delete;
     DiagSession& operator=(const DiagSession&) = delete;

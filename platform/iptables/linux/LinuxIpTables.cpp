@@ -18,7 +18,7 @@ using ostables::TableKind;
 struct PendingTable {
     std::mutex lock;
     std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
-    bool pending = false;          // rows of a dump that no read has taken yet
+    bool pending = false;  // rows of a dump that no read has taken yet
     bool sorted = false;
 };
 

@@ -1,9 +1,9 @@
 #include "platform/iptables/linux/ProcNet.h"
 
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/iptables/linux/ResultCodes.h"
 
@@ -13,7 +13,7 @@ namespace {
 // A cursor over one line that fails for good at the first unexpected character.
 class LineReader final {
 public:
-    explicit LineReader(std::string_view line) : line_(line) {}
+    explicit LineReader(std::string_view line) : line_(line) { }
 
     bool Blanks()  // one or more
     {
@@ -72,7 +72,10 @@ private:
 };
 
 // Port as printed (host order) into a port field (network order in the two low bytes).
-uint32_t PortField(uint32_t port) { return (port & 0xFF) << 8 | (port >> 8 & 0xFF); }
+uint32_t PortField(uint32_t port)
+{
+    return (port & 0xFF) << 8 | (port >> 8 & 0xFF);
+}
 
 // "  sl: AAAAAAAA:PPPP AAAAAAAA:PPPP SS <more fields>"
 bool ParseLine(std::string_view line, TableKind kind, MIB_TCPROW* row)
@@ -93,7 +96,7 @@ bool ParseLine(std::string_view line, TableKind kind, MIB_TCPROW* row)
     const uint32_t code = TcpStateCode(state);
     if (code == 0)
         return false;
-    *row = MIB_TCPROW{};
+    *row = MIB_TCPROW {};
     row->dwLocalAddr = localAddr;
     row->dwLocalPort = PortField(localPort);
     if (kind == TableKind::Tcp) {
@@ -112,7 +115,7 @@ std::string& Root()
 
 class FileDescriptor final {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : fd_(fd) { }
     ~FileDescriptor()
     {
         if (fd_ >= 0)
@@ -179,8 +182,14 @@ uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
     return ParseProcNet(text, kind, rows);
 }
 
-void SetProcRoot(std::string root) { Root() = std::move(root); }
+void SetProcRoot(std::string root)
+{
+    Root() = std::move(root);
+}
 
-const std::string& ProcRoot() { return Root(); }
+const std::string& ProcRoot()
+{
+    return Root();
+}
 
 }  // namespace ostables

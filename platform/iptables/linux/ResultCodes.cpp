@@ -28,6 +28,9 @@ uint32_t ResultFromErrno(int error)
     }
 }
 
-bool IsUnsupported(uint32_t result) { return result == ERROR_NOT_SUPPORTED; }
+bool IsUnsupported(uint32_t result)
+{
+    return result == ERROR_NOT_SUPPORTED;
+}
 
 }  // namespace ostables

@@ -14,7 +14,7 @@ struct Message {
     std::string_view text;
 };
 
-constexpr std::array<Message, 7> kMessages{{
+constexpr std::array<Message, 7> kMessages {{
     {NO_ERROR, "The operation completed.\r\n"},
     {ERROR_ACCESS_DENIED, "Access to the socket table was denied.\r\n"},
     {ERROR_NOT_ENOUGH_MEMORY, "There was not enough memory to read the socket table.\r\n"},

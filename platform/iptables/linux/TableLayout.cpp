@@ -19,8 +19,18 @@ constexpr size_t kRemoteAddr = offsetof(MIB_TCPROW, dwRemoteAddr);
 constexpr size_t kLocalPort = offsetof(MIB_TCPROW, dwLocalPort);
 constexpr size_t kLocalAddr = offsetof(MIB_TCPROW, dwLocalAddr);
 constexpr std::array<size_t, kKeyBytes> kKeyByteOffsets = {
-    kRemotePort + 1, kRemotePort,     kRemoteAddr + 3, kRemoteAddr + 2, kRemoteAddr + 1, kRemoteAddr,
-    kLocalPort + 1,  kLocalPort,      kLocalAddr + 3,  kLocalAddr + 2,  kLocalAddr + 1,  kLocalAddr,
+    kRemotePort + 1,
+    kRemotePort,
+    kRemoteAddr + 3,
+    kRemoteAddr + 2,
+    kRemoteAddr + 1,
+    kRemoteAddr,
+    kLocalPort + 1,
+    kLocalPort,
+    kLocalAddr + 3,
+    kLocalAddr + 2,
+    kLocalAddr + 1,
+    kLocalAddr,
 };
 
 inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
@@ -37,7 +47,7 @@ void SortRows(std::vector<MIB_TCPROW>& rows)
 {
     if (rows.size() < 2)
         return;
-    std::array<std::array<uint32_t, 256>, kKeyBytes> counts{};
+    std::array<std::array<uint32_t, 256>, kKeyBytes> counts {};
     for (const MIB_TCPROW& row : rows)
         for (int digit = 0; digit < kKeyBytes; ++digit)
             ++counts[static_cast<size_t>(digit)][KeyByte(row, digit)];
@@ -79,7 +89,7 @@ void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table
         return;
     }
     for (const MIB_TCPROW& row : rows) {
-        const MIB_UDPROW udp{row.dwLocalAddr, row.dwLocalPort};
+        const MIB_UDPROW udp {row.dwLocalAddr, row.dwLocalPort};
         std::memcpy(out, &udp, sizeof udp);
         out += sizeof udp;
     }

@@ -11,19 +11,32 @@ namespace ostables {
 constexpr uint32_t TcpStateCode(uint32_t kernelState)
 {
     switch (kernelState) {
-    case 1: return MIB_TCP_STATE_ESTAB;       // TCP_ESTABLISHED
-    case 2: return MIB_TCP_STATE_SYN_SENT;    // TCP_SYN_SENT
-    case 3: return MIB_TCP_STATE_SYN_RCVD;    // TCP_SYN_RECV
-    case 4: return MIB_TCP_STATE_FIN_WAIT1;   // TCP_FIN_WAIT1
-    case 5: return MIB_TCP_STATE_FIN_WAIT2;   // TCP_FIN_WAIT2
-    case 6: return MIB_TCP_STATE_TIME_WAIT;   // TCP_TIME_WAIT
-    case 7: return MIB_TCP_STATE_CLOSED;      // TCP_CLOSE
-    case 8: return MIB_TCP_STATE_CLOSE_WAIT;  // TCP_CLOSE_WAIT
-    case 9: return MIB_TCP_STATE_LAST_ACK;    // TCP_LAST_ACK
-    case 10: return MIB_TCP_STATE_LISTEN;     // TCP_LISTEN
-    case 11: return MIB_TCP_STATE_CLOSING;    // TCP_CLOSING
-    case 12: return MIB_TCP_STATE_SYN_RCVD;   // TCP_NEW_SYN_RECV (a pending request)
-    default: return 0;
+    case 1:
+        return MIB_TCP_STATE_ESTAB;  // TCP_ESTABLISHED
+    case 2:
+        return MIB_TCP_STATE_SYN_SENT;  // TCP_SYN_SENT
+    case 3:
+        return MIB_TCP_STATE_SYN_RCVD;  // TCP_SYN_RECV
+    case 4:
+        return MIB_TCP_STATE_FIN_WAIT1;  // TCP_FIN_WAIT1
+    case 5:
+        return MIB_TCP_STATE_FIN_WAIT2;  // TCP_FIN_WAIT2
+    case 6:
+        return MIB_TCP_STATE_TIME_WAIT;  // TCP_TIME_WAIT
+    case 7:
+        return MIB_TCP_STATE_CLOSED;  // TCP_CLOSE
+    case 8:
+        return MIB_TCP_STATE_CLOSE_WAIT;  // TCP_CLOSE_WAIT
+    case 9:
+        return MIB_TCP_STATE_LAST_ACK;  // TCP_LAST_ACK
+    case 10:
+        return MIB_TCP_STATE_LISTEN;  // TCP_LISTEN
+    case 11:
+        return MIB_TCP_STATE_CLOSING;  // TCP_CLOSING
+    case 12:
+        return MIB_TCP_STATE_SYN_RCVD;  // TCP_NEW_SYN_RECV (a pending request)
+    default:
+        return 0;
     }
 }
 
