@@ -114,6 +114,25 @@ std::vector<std::string> Lines(const TStringList& lines)
     return out;
 }
 
+// What the readers make of the known sockets: the records in sorted order (the TIME_WAIT
+// connection is not among them) and the UDP lines.
+const std::vector<std::vector<std::string>> kKnownRecords = {
+    {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
+    {"  0.  0.  0.  0", "5000", "...", "...", "listening"},
+    {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
+    {"127.  0.  0.  1", "40000", "...", "...", "listening"},
+    {"127.  0.  0.  1", "40000", "127.  0.  0.  1", "41000", "established"},
+    {"127.  0.  0.  1", "41000", "127.  0.  0.  1", "40000", "established"},
+    {"127.  0.  0.  2", "5000", "127.  0.  0.  2", "42000", "established"},
+    {"127.  0.  0.  2", "42000", "127.  0.  0.  2", "5000", "established"},
+};
+const std::vector<std::string> kKnownUdpLines = {
+    "  0.  0.  0.  0 : DNS   ",
+    "127.  0.  0.  1 : NTP   ",
+    "127.  0.  0.  1 : 40002 ",
+    "127.  0.  0.  2 : 40001 ",
+};
+
 TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
 {
     std::vector<TTcpConnStatus> list;
@@ -139,27 +158,11 @@ TEST_F(LiveTables, ReadersListTheKnownSocketsInSortedOrder)
 
     std::vector<TTcpConnStatus> list;
     ReadTcpConnections(&list);
-    const std::vector<std::vector<std::string>> expected = {
-        {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
-        {"  0.  0.  0.  0", "5000", "...", "...", "listening"},
-        {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
-        {"127.  0.  0.  1", "40000", "...", "...", "listening"},
-        {"127.  0.  0.  1", "40000", "127.  0.  0.  1", "41000", "established"},
-        {"127.  0.  0.  1", "41000", "127.  0.  0.  1", "40000", "established"},
-        {"127.  0.  0.  2", "5000", "127.  0.  0.  2", "42000", "established"},
-        {"127.  0.  0.  2", "42000", "127.  0.  0.  2", "5000", "established"},
-    };
-    EXPECT_EQ(Texts(list), expected);
+    EXPECT_EQ(Texts(list), kKnownRecords);
 
     TStringList lines;
     ReadUdpListeners(&lines);
-    const std::vector<std::string> expectedLines = {
-        "  0.  0.  0.  0 : DNS   ",
-        "127.  0.  0.  1 : NTP   ",
-        "127.  0.  0.  1 : 40002 ",
-        "127.  0.  0.  2 : 40001 ",
-    };
-    EXPECT_EQ(Lines(lines), expectedLines);
+    EXPECT_EQ(Lines(lines), kKnownUdpLines);
 }
 
 TEST_F(LiveTables, RawTablesMatchWhatSsLists)
@@ -247,23 +250,9 @@ TEST_F(LiveTables, PortulonTickPrintsTheMarkerRowTheListedRowsAndTheUdpLines)
     const std::vector<std::string> lines = Split(*out, '\n');
 
     // Columns 2 to 6 of each row; the date and time columns are checked apart.
-    const std::vector<std::vector<std::string>> expectedRows = {
-        {"LISTENING PORTS", "  ON", "", "", ""},
-        {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
-        {"  0.  0.  0.  0", "5000", "...", "...", "listening"},
-        {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
-        {"127.  0.  0.  1", "40000", "...", "...", "listening"},
-        {"127.  0.  0.  1", "40000", "127.  0.  0.  1", "41000", "established"},
-        {"127.  0.  0.  1", "41000", "127.  0.  0.  1", "40000", "established"},
-        {"127.  0.  0.  2", "5000", "127.  0.  0.  2", "42000", "established"},
-        {"127.  0.  0.  2", "42000", "127.  0.  0.  2", "5000", "established"},
-    };
-    const std::vector<std::string> expectedUdp = {
-        "  0.  0.  0.  0 : DNS   ",
-        "127.  0.  0.  1 : NTP   ",
-        "127.  0.  0.  1 : 40002 ",
-        "127.  0.  0.  2 : 40001 ",
-    };
+    std::vector<std::vector<std::string>> expectedRows = {{"LISTENING PORTS", "  ON", "", "", ""}};
+    expectedRows.insert(expectedRows.end(), kKnownRecords.begin(), kKnownRecords.end());
+    const std::vector<std::string>& expectedUdp = kKnownUdpLines;
     // Rows, the open row, "--", the memo's lines, and the final line break.
     ASSERT_EQ(lines.size(), expectedRows.size() + 1 + 1 + expectedUdp.size() + 1) << *out;
 
