@@ -16,8 +16,8 @@
 #include "platform/iptables/IpTables.h"
 #include "platform/iptables/linux/ProcNet.h"
 #include "tests/faults/FaultCases.h"
-#include "tests/faults/Replies.h"
 #include "tests/faults/ScriptedTransport.h"
+#include "tests/support/DiagReplies.h"
 
 namespace {
 

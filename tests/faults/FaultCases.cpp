@@ -4,9 +4,11 @@
 #include <functional>
 
 #include "platform/iptables/IpTables.h"
-#include "tests/faults/Replies.h"
+#include "tests/support/DiagReplies.h"
 
 namespace faults {
+
+using testsupport::Reply;
 namespace {
 
 // A listener, an established pair and (UDP) the same local ends.

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include "platform/iptables/linux/DiagReply.h"
+#include "tests/support/DiagReplies.h"
 
 namespace {
 
@@ -28,56 +29,18 @@ uint32_t Addr(const char* dotted)
     return a.s_addr;
 }
 
-struct Datagram {
-    std::vector<uint8_t> bytes;
-
-    void Message(uint16_t type, const void* payload, size_t size, uint16_t flags = NLM_F_MULTI,
-        uint32_t seq = kSeq, uint32_t pid = kPortId)
-    {
-        nlmsghdr h {};
-        h.nlmsg_len = static_cast<uint32_t>(NLMSG_HDRLEN + size);
-        h.nlmsg_type = type;
-        h.nlmsg_flags = flags;
-        h.nlmsg_seq = seq;
-        h.nlmsg_pid = pid;
-        const size_t at = bytes.size();
-        bytes.resize(at + NLMSG_ALIGN(h.nlmsg_len));
-        std::memcpy(bytes.data() + at, &h, sizeof h);
-        if (size)
-            std::memcpy(bytes.data() + at + NLMSG_HDRLEN, payload, size);
-    }
-
-    void Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
-        uint16_t flags = NLM_F_MULTI, uint32_t seq = kSeq)
-    {
-        inet_diag_msg m {};
-        m.idiag_family = AF_INET;
-        m.idiag_state = state;
-        m.id.idiag_src[0] = Addr(src);
-        m.id.idiag_dst[0] = Addr(dst);
-        m.id.idiag_sport = htons(sport);
-        m.id.idiag_dport = htons(dport);
-        Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, flags, seq);
-    }
-
-    void Done(int error = 0) { Message(NLMSG_DONE, &error, sizeof error); }
-    void Error(int error)
-    {
-        nlmsgerr e {};
-        e.error = error;
-        Message(NLMSG_ERROR, &e, sizeof e);
-    }
-};
+// Replies to the request of sequence number kSeq from port kPortId.
+using Datagram = testsupport::Reply;
 
 ostables::DiagParseResult Parse(
     const Datagram& d, std::vector<MIB_TCPROW>& rows, TableKind kind = TableKind::Tcp)
 {
-    return ParseDiagReply(d.bytes, kSeq, kPortId, kind, rows);
+    return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, rows);
 }
 
 TEST(DiagReply, ReplySplitOverTwoDatagramsGivesEveryRowInNetworkOrder)
 {
-    Datagram first, second;
+    Datagram first(kSeq, kPortId), second(kSeq, kPortId);
     first.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);  // listen
     first.Socket(1, "127.0.0.1", 40000, "127.0.0.2", 21);  // established
     second.Socket(6, "10.0.0.1", 5000, "10.0.0.2", 443);  // time wait
@@ -118,7 +81,7 @@ TEST(DiagReply, KernelStatesMapToTableCodesAndUnknownStatesAreSkipped)
         {11, 9},
         {12, 4},
     };
-    Datagram d;
+    Datagram d(kSeq, kPortId);
     for (const auto& [kernel, code] : cases)
         d.Socket(kernel, "127.0.0.1", kernel, "0.0.0.0", 0);
     d.Socket(13, "127.0.0.1", 13, "0.0.0.0", 0);  // TCP_BOUND_INACTIVE: no code
@@ -134,7 +97,7 @@ TEST(DiagReply, KernelStatesMapToTableCodesAndUnknownStatesAreSkipped)
 
 TEST(DiagReply, UdpRowsKeepEveryStateAndOnlyTheLocalEnd)
 {
-    Datagram d;
+    Datagram d(kSeq, kPortId);
     d.Socket(7, "0.0.0.0", 53, "0.0.0.0", 0);
     d.Socket(1, "127.0.0.1", 123, "127.0.0.9", 999);  // a connected UDP socket
     d.Done();
@@ -157,7 +120,7 @@ std::vector<BadReply> BadReplies()
 {
     std::vector<BadReply> cases;
     auto add = [&](const char* name, uint32_t code, auto build) {
-        Datagram d;
+        Datagram d(kSeq, kPortId);
         d.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);  // a good row first: never kept
         build(d);
         cases.push_back({name, d, code});
@@ -171,12 +134,12 @@ std::vector<BadReply> BadReplies()
     add("interrupted dump", ERROR_INVALID_DATA,
         [](Datagram& d) { d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI | NLM_F_DUMP_INTR); });
     add("foreign sequence number", ERROR_INVALID_DATA,
-        [](Datagram& d) { d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2, NLM_F_MULTI, kSeq + 1); });
+        [](Datagram& d) { d.Foreign(kSeq + 1, kPortId).Socket(1, "127.0.0.1", 1, "127.0.0.1", 2); });
     add("foreign port id", ERROR_INVALID_DATA, [](Datagram& d) {
         inet_diag_msg m {};
         m.idiag_family = AF_INET;
         m.idiag_state = 1;
-        d.Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, NLM_F_MULTI, kSeq, kPortId + 1);
+        d.Foreign(kSeq, kPortId + 1).Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m);
     });
     add("payload shorter than a socket record", ERROR_INVALID_DATA, [](Datagram& d) {
         inet_diag_msg m {};
@@ -193,16 +156,16 @@ std::vector<BadReply> BadReplies()
     add("length below the header", ERROR_INVALID_DATA, [](Datagram& d) {
         d.Done();
         nlmsghdr h;
-        std::memcpy(&h, d.bytes.data() + d.bytes.size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), sizeof h);
+        std::memcpy(&h, d.bytes().data() + d.bytes().size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), sizeof h);
         h.nlmsg_len = 8;
-        std::memcpy(d.bytes.data() + d.bytes.size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), &h, sizeof h);
+        std::memcpy(d.bytes().data() + d.bytes().size() - NLMSG_ALIGN(NLMSG_HDRLEN + 4), &h, sizeof h);
     });
     add("length beyond the datagram", ERROR_INVALID_DATA, [](Datagram& d) {
         d.Socket(1, "127.0.0.1", 1, "127.0.0.1", 2);
-        d.bytes.resize(d.bytes.size() - 8);
+        d.bytes().resize(d.bytes().size() - 8);
     });
     add("stray bytes after the last message", ERROR_INVALID_DATA,
-        [](Datagram& d) { d.bytes.resize(d.bytes.size() + 8, 0); });
+        [](Datagram& d) { d.bytes().resize(d.bytes().size() + 8, 0); });
     return cases;
 }
 
@@ -218,11 +181,11 @@ TEST(DiagReply, FaultyRepliesFailWithTheirCode)
 
 TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
 {
-    Datagram d;
+    Datagram d(kSeq, kPortId);
     d.Socket(10, "127.0.0.1", 21, "0.0.0.0", 0);
     d.Done();
-    std::vector<uint8_t> shifted(d.bytes.size() + 1);
-    std::memcpy(shifted.data() + 1, d.bytes.data(), d.bytes.size());
+    std::vector<uint8_t> shifted(d.bytes().size() + 1);
+    std::memcpy(shifted.data() + 1, d.bytes().data(), d.bytes().size());
     std::vector<MIB_TCPROW> rows;
     const auto result =
         ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId, TableKind::Tcp, rows);

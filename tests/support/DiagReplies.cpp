@@ -1,4 +1,4 @@
-#include "tests/faults/Replies.h"
+#include "tests/support/DiagReplies.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
-namespace faults {
+namespace testsupport {
 
 void Reply::Message(uint16_t type, const void* payload, size_t size, uint16_t flags)
 {
@@ -65,4 +65,4 @@ Reply& Reply::Truncate(size_t bytes)
     return *this;
 }
 
-}  // namespace faults
+}  // namespace testsupport

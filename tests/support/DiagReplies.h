@@ -7,7 +7,7 @@
 
 #include <linux/netlink.h>
 
-namespace faults {
+namespace testsupport {
 
 class Reply final {
 public:
@@ -22,15 +22,16 @@ public:
     Reply& Foreign(uint32_t seq, uint32_t portid);
     // Cuts the datagram `bytes` short of its end.
     Reply& Truncate(size_t bytes);
+    // Any message, with the current sequence number and port id.
+    void Message(uint16_t type, const void* payload, size_t size, uint16_t flags = NLM_F_MULTI);
 
-    std::vector<uint8_t> bytes() const { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    std::vector<uint8_t>& bytes() { return bytes_; }
 
 private:
-    void Message(uint16_t type, const void* payload, size_t size, uint16_t flags);
-
     uint32_t seq_;
     uint32_t portid_;
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace faults
+}  // namespace testsupport
