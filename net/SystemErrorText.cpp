@@ -2,7 +2,7 @@
 // line break removed.
 
 #include "net/IPHelper.h"
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 std::string SystemErrorText(uint32_t code)
 {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 class TableBuffer final {
 public:

@@ -2,7 +2,7 @@
 
 #include "net/IPHelper.h"
 #include "net/TableBuffer.h"
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The connection grid: clear, marker row, duplicate decision, row append. Every row goes
 // into the open row (RowCount - 1), after which RowCount grows by one.
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 

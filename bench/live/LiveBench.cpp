@@ -16,7 +16,7 @@
 
 #include "bench/live/BenchNamespace.h"
 #include "net/IPHelper.h"
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 namespace {
 

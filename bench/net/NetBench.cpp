@@ -6,7 +6,7 @@
 #include <random>
 
 #include "net/IPHelper.h"
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/controls/MessageBox.h"
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 #include "ui/TForm1.h"
 
 namespace {

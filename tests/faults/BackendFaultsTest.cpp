@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "net/IPHelper.h"
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/ProcNet.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/ProcNet.h"
 #include "tests/faults/FaultCases.h"
 #include "tests/faults/ScriptedTransport.h"
 #include "tests/support/DiagReplies.h"
@@ -40,7 +40,7 @@ std::vector<std::string> Lines(const TStringList& lines)
 
 class BackendFaults : public ::testing::Test {
 protected:
-    void TearDown() override { ostables::SetProcRoot("/proc"); }
+    void TearDown() override { sockettables::SetProcRoot("/proc"); }
 
     // The outcome of one refresh's two readers, each handed a target with stale content.
     static void ReadBoth(std::vector<TTcpConnStatus>& list, TStringList& lines)
@@ -114,7 +114,7 @@ protected:
         root_ = fs::temp_directory_path() / ("portulon-faults-" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "net");
-        ostables::SetProcRoot(root_.string());
+        sockettables::SetProcRoot(root_.string());
     }
     void TearDown() override
     {

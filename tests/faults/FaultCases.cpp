@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 #include "tests/support/DiagReplies.h"
 
 namespace faults {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/iptables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/DiagTransport.h"
 
 namespace faults {
 
@@ -30,7 +30,7 @@ struct Script {
     std::vector<RecvStep> recv {};
 };
 
-class ScriptedTransport final : public ostables::DiagTransport {
+class ScriptedTransport final : public sockettables::DiagTransport {
 public:
     static constexpr uint32_t kPortId = 4711;
 
@@ -56,8 +56,11 @@ private:
 // Puts a transport in place for one scope, the kernel's again at its end.
 class TransportInPlace final {
 public:
-    explicit TransportInPlace(ostables::DiagTransport& transport) { ostables::SetDiagTransport(&transport); }
-    ~TransportInPlace() { ostables::SetDiagTransport(nullptr); }
+    explicit TransportInPlace(sockettables::DiagTransport& transport)
+    {
+        sockettables::SetDiagTransport(&transport);
+    }
+    ~TransportInPlace() { sockettables::SetDiagTransport(nullptr); }
     TransportInPlace(const TransportInPlace&) = delete;
     TransportInPlace& operator=(const TransportInPlace&) = delete;
 };

@@ -28,7 +28,7 @@ TEST(WindowFaults, RefreshGoesOnThroughEveryFault)
     TForm1 form(TForm1Seams {.Clock = {},
         .WarningBox = &answerOk,
         .Regional = TRegionalSettings {"dd/mm/yyyy", '.', ':', false, true, "", "", false}});
-    auto refresh = [&form](ostables::DiagTransport& transport) {
+    auto refresh = [&form](sockettables::DiagTransport& transport) {
         TransportInPlace inPlace(transport);
         form.TimerTimer(form.Timer.get());
     };

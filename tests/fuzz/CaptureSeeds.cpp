@@ -13,8 +13,8 @@
 
 #include <linux/netlink.h>
 
-#include "platform/iptables/linux/DiagDump.h"
-#include "platform/iptables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/DiagDump.h"
+#include "platform/sockettables/linux/DiagTransport.h"
 #include "tests/fuzz/DiagSeed.h"
 #include "tests/live/Namespace.h"
 #include "tests/live/Sockets.h"
@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The kernel's transport, with every datagram it hands over kept.
-class RecordingTransport final : public ostables::DiagTransport {
+class RecordingTransport final : public sockettables::DiagTransport {
 public:
-    explicit RecordingTransport(ostables::DiagTransport& kernel) : kernel_(kernel) { }
+    explicit RecordingTransport(sockettables::DiagTransport& kernel) : kernel_(kernel) { }
 
     int Open() override { return kernel_.Open(); }
     int Bind(uint32_t* portid) override
@@ -59,7 +59,7 @@ public:
     const std::vector<std::vector<uint8_t>>& datagrams() const { return datagrams_; }
 
 private:
-    ostables::DiagTransport& kernel_;
+    sockettables::DiagTransport& kernel_;
     uint32_t seq_ = 0;
     uint32_t portid_ = 0;
     std::vector<std::vector<uint8_t>> datagrams_;
@@ -100,8 +100,8 @@ std::vector<uint8_t> ReadFile(const char* path)
 bool CaptureDump(RecordingTransport& recorder, bool udp, const fs::path& folder)
 {
     std::vector<MIB_TCPROW> rows;
-    const auto kind = udp ? ostables::TableKind::Udp : ostables::TableKind::Tcp;
-    if (ostables::DumpInetTable(recorder, kind, rows) != NO_ERROR || rows.empty()) {
+    const auto kind = udp ? sockettables::TableKind::Udp : sockettables::TableKind::Tcp;
+    if (sockettables::DumpInetTable(recorder, kind, rows) != NO_ERROR || rows.empty()) {
         std::fprintf(stderr, "the %s dump failed or was empty\n", udp ? "UDP" : "TCP");
         return false;
     }
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     const fs::path corpus = argv[1];
     fs::create_directories(corpus / "diag_reply");
     fs::create_directories(corpus / "proc_net");
-    RecordingTransport recorder(ostables::CurrentDiagTransport());
+    RecordingTransport recorder(sockettables::CurrentDiagTransport());
     if (!CaptureDump(recorder, false, corpus / "diag_reply") ||
         !CaptureDump(recorder, true, corpus / "diag_reply"))
         return 1;

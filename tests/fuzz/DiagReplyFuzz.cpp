@@ -15,15 +15,15 @@
 
 #include <linux/netlink.h>
 
-#include "platform/iptables/linux/DiagReply.h"
-#include "platform/iptables/linux/TableLayout.h"
+#include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/TableLayout.h"
 #include "tests/fuzz/DiagSeed.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {
 
-using ostables::DiagStatus;
-using ostables::TableKind;
+using sockettables::DiagStatus;
+using sockettables::TableKind;
 
 uint32_t Load32(const uint8_t* at)
 {
@@ -46,11 +46,11 @@ void CheckRows(const std::vector<MIB_TCPROW>& rows, TableKind kind)
 // buffer of exactly the reported size.
 void LayOut(std::vector<MIB_TCPROW>& rows, TableKind kind)
 {
-    ostables::SortRows(rows);
-    const uint64_t bytes = ostables::TableBytes(kind, rows.size());
+    sockettables::SortRows(rows);
+    const uint64_t bytes = sockettables::TableBytes(kind, rows.size());
     FUZZ_CHECK(bytes >= kTableCountBytes);
     std::vector<uint8_t> table(bytes);
-    ostables::WriteTable(kind, rows, table.data());
+    sockettables::WriteTable(kind, rows, table.data());
     uint32_t count;
     std::memcpy(&count, table.data(), sizeof count);
     FUZZ_CHECK(count == rows.size());
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(length));
         reply = reply.subspan(length);
         const size_t before = rows.size();
-        const auto result = ostables::ParseDiagReply(datagram, seq, portid, kind, rows);
+        const auto result = sockettables::ParseDiagReply(datagram, seq, portid, kind, rows);
         // Each message is at least a header: no datagram yields more rows than that.
         FUZZ_CHECK(rows.size() - before <= length / NLMSG_HDRLEN);
         switch (result.status) {

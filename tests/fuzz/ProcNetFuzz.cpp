@@ -3,13 +3,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iptables/linux/ProcNet.h"
-#include "platform/iptables/linux/TableLayout.h"
+#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/TableLayout.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {
 
-using ostables::TableKind;
+using sockettables::TableKind;
 
 // Lines behind the header line: a final line break ends the last line, it opens none.
 size_t RowLines(std::string_view text)
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const TableKind kind : {TableKind::Tcp, TableKind::Udp}) {
         std::vector<MIB_TCPROW> rows {MIB_TCPROW {}};  // left over from an earlier read
-        const uint32_t result = ostables::ParseProcNet(text, kind, rows);
+        const uint32_t result = sockettables::ParseProcNet(text, kind, rows);
         if (result != NO_ERROR) {
             // A malformed file is no table at all, never a part of one.
             FUZZ_CHECK(result == ERROR_INVALID_DATA && rows.empty());
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else
                 FUZZ_CHECK(row.dwState == 0 && row.dwRemoteAddr == 0 && row.dwRemotePort == 0);
         }
-        ostables::SortRows(rows);
+        sockettables::SortRows(rows);
     }
     return 0;
 }

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "net/IPHelper.h"
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 #include "tests/live/Namespace.h"
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"

@@ -7,7 +7,7 @@
 
 #include <arpa/inet.h>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 namespace live {
 namespace {

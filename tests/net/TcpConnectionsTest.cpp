@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/IPHelper.h"
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 
 // Record comparison and printing for the expectations; found by lookup on the global type.
 static bool operator==(const TTcpConnStatus& a, const TTcpConnStatus& b)

@@ -5,7 +5,7 @@
 
 #include "net/DecimalText.h"
 #include "net/IPHelper.h"
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 
 namespace {
 

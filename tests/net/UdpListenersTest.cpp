@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/IPHelper.h"
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/TcpStates.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/TcpStates.h"
 
-namespace ostables {
+namespace sockettables {
 
 // Replaces `rows` with the rows of a /proc/net/tcp or /proc/net/udp text and answers
 // NO_ERROR, or answers ERROR_INVALID_DATA with `rows` empty when any line is malformed.
@@ -23,4 +23,4 @@ uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows);
 void SetProcRoot(std::string root);
 const std::string& ProcRoot();
 
-}  // namespace ostables
+}  // namespace sockettables

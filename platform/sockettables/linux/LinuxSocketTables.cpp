@@ -5,15 +5,15 @@
 #include <new>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/DiagDump.h"
-#include "platform/iptables/linux/ProcNet.h"
-#include "platform/iptables/linux/ResultCodes.h"
-#include "platform/iptables/linux/TableLayout.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/DiagDump.h"
+#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/linux/TableLayout.h"
 
 namespace {
 
-using ostables::TableKind;
+using sockettables::TableKind;
 
 struct PendingTable {
     std::mutex lock;
@@ -27,9 +27,9 @@ PendingTable udpTable;
 
 uint32_t ReadRows(TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
-    const uint32_t result = ostables::DumpInetTable(ostables::CurrentDiagTransport(), kind, rows);
-    if (ostables::IsUnsupported(result))
-        return ostables::ReadProcNet(kind, rows);
+    const uint32_t result = sockettables::DumpInetTable(sockettables::CurrentDiagTransport(), kind, rows);
+    if (sockettables::IsUnsupported(result))
+        return sockettables::ReadProcNet(kind, rows);
     return result;
 }
 
@@ -48,7 +48,7 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
             state.pending = true;
             state.sorted = false;
         }
-        const uint64_t bytes = ostables::TableBytes(kind, state.rows.size());
+        const uint64_t bytes = sockettables::TableBytes(kind, state.rows.size());
         if (bytes == 0) {
             state.pending = false;
             state.rows.clear();
@@ -59,10 +59,10 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
             return ERROR_INSUFFICIENT_BUFFER;
         }
         if (order && !state.sorted) {
-            ostables::SortRows(state.rows);
+            sockettables::SortRows(state.rows);
             state.sorted = true;
         }
-        ostables::WriteTable(kind, state.rows, table);
+        sockettables::WriteTable(kind, state.rows, table);
         state.pending = false;
         state.rows.clear();
         return NO_ERROR;

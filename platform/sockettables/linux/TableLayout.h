@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/TcpStates.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/TcpStates.h"
 
-namespace ostables {
+namespace sockettables {
 
 // Sorts in place by local address, local port, remote address, remote port, each compared
 // as a number in network order (10.0.0.1 before 127.0.0.1).
@@ -19,4 +19,4 @@ uint64_t TableBytes(TableKind kind, size_t rows);
 // Writes count and rows to `table`, which holds at least TableBytes(kind, rows.size()).
 void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table);
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -10,12 +10,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "platform/iptables/linux/ProcNet.h"
+#include "platform/sockettables/linux/ProcNet.h"
 
 namespace {
 
-using ostables::ParseProcNet;
-using ostables::TableKind;
+using sockettables::ParseProcNet;
+using sockettables::TableKind;
 
 const std::string kTcpHeader =
     "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
@@ -111,16 +111,16 @@ TEST(ProcNet, ReaderTakesTheFilesUnderTheProcRoot)
     std::ofstream(root / "net" / "tcp") << kTcpHeader << "   0: 0100007F:0015 00000000:0000 0A" << kTail;
     std::ofstream(root / "net" / "udp") << kTcpHeader << "   0: 0100007F:0035 00000000:0000 0Z" << kTail;
 
-    const std::string saved = ostables::ProcRoot();
-    ostables::SetProcRoot(root.string());
+    const std::string saved = sockettables::ProcRoot();
+    sockettables::SetProcRoot(root.string());
     std::vector<MIB_TCPROW> rows;
-    EXPECT_EQ(ostables::ReadProcNet(TableKind::Tcp, rows), NO_ERROR);
+    EXPECT_EQ(sockettables::ReadProcNet(TableKind::Tcp, rows), NO_ERROR);
     EXPECT_EQ(rows.size(), 1u);
-    EXPECT_EQ(ostables::ReadProcNet(TableKind::Udp, rows), ERROR_INVALID_DATA);
+    EXPECT_EQ(sockettables::ReadProcNet(TableKind::Udp, rows), ERROR_INVALID_DATA);
     EXPECT_TRUE(rows.empty());
-    ostables::SetProcRoot((root / "missing").string());
-    EXPECT_EQ(ostables::ReadProcNet(TableKind::Tcp, rows), ERROR_NOT_SUPPORTED);
-    ostables::SetProcRoot(saved);
+    sockettables::SetProcRoot((root / "missing").string());
+    EXPECT_EQ(sockettables::ReadProcNet(TableKind::Tcp, rows), ERROR_NOT_SUPPORTED);
+    sockettables::SetProcRoot(saved);
     std::filesystem::remove_all(root);
 }
 

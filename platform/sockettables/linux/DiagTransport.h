@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <sys/types.h>
 
-namespace ostables {
+namespace sockettables {
 
 class DiagTransport {
 public:
@@ -40,4 +40,4 @@ private:
     DiagTransport& transport_;
 };
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -1,4 +1,4 @@
-#include "platform/iptables/linux/DiagDump.h"
+#include "platform/sockettables/linux/DiagDump.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,10 +11,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "platform/iptables/linux/DiagReply.h"
-#include "platform/iptables/linux/ResultCodes.h"
+#include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/ResultCodes.h"
 
-namespace ostables {
+namespace sockettables {
 namespace {
 
 // Big enough for the kernel's largest dump datagrams (it fills up to 32 KiB per skb).
@@ -85,4 +85,4 @@ uint32_t DumpInetTable(DiagTransport& transport, TableKind kind, std::vector<MIB
     return result;
 }
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -10,14 +10,14 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
-#include "platform/iptables/linux/DiagReply.h"
+#include "platform/sockettables/linux/DiagReply.h"
 #include "tests/support/DiagReplies.h"
 
 namespace {
 
-using ostables::DiagStatus;
-using ostables::ParseDiagReply;
-using ostables::TableKind;
+using sockettables::DiagStatus;
+using sockettables::ParseDiagReply;
+using sockettables::TableKind;
 
 constexpr uint32_t kSeq = 7;
 constexpr uint32_t kPortId = 4242;
@@ -32,7 +32,7 @@ uint32_t Addr(const char* dotted)
 // Replies to the request of sequence number kSeq from port kPortId.
 using Datagram = testsupport::Reply;
 
-ostables::DiagParseResult Parse(
+sockettables::DiagParseResult Parse(
     const Datagram& d, std::vector<MIB_TCPROW>& rows, TableKind kind = TableKind::Tcp)
 {
     return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, rows);

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/TcpStates.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/TcpStates.h"
 
-namespace ostables {
+namespace sockettables {
 
 enum class DiagStatus { More, Done, Error };
 
@@ -24,4 +24,4 @@ struct DiagParseResult {
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
     TableKind kind, std::vector<MIB_TCPROW>& rows);
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -1,10 +1,10 @@
-#include "platform/iptables/linux/ResultCodes.h"
+#include "platform/sockettables/linux/ResultCodes.h"
 
 #include <cerrno>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
-namespace ostables {
+namespace sockettables {
 
 uint32_t ResultFromErrno(int error)
 {
@@ -33,4 +33,4 @@ bool IsUnsupported(uint32_t result)
     return result == ERROR_NOT_SUPPORTED;
 }
 
-}  // namespace ostables
+}  // namespace sockettables

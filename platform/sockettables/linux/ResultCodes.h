@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace ostables {
+namespace sockettables {
 
 // Maps an errno value (positive) to the table operations' result code.
 uint32_t ResultFromErrno(int error);
@@ -11,4 +11,4 @@ uint32_t ResultFromErrno(int error);
 // True for the codes that mean the kernel lacks the interface, so another source may serve.
 bool IsUnsupported(uint32_t result);
 
-}  // namespace ostables
+}  // namespace sockettables

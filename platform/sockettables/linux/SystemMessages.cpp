@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/iptables/linux/DiagReply.h"
+#include "platform/sockettables/linux/DiagReply.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
-#include "platform/iptables/linux/ResultCodes.h"
+#include "platform/sockettables/linux/ResultCodes.h"
 
-namespace ostables {
+namespace sockettables {
 namespace {
 
 constexpr DiagParseResult Failed(uint32_t code)
@@ -94,4 +94,4 @@ DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, 
     return {DiagStatus::More, NO_ERROR};
 }
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -1,13 +1,13 @@
-#include "platform/iptables/linux/ProcNet.h"
+#include "platform/sockettables/linux/ProcNet.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
-#include "platform/iptables/linux/ResultCodes.h"
+#include "platform/sockettables/linux/ResultCodes.h"
 
-namespace ostables {
+namespace sockettables {
 namespace {
 
 // A cursor over one line that fails for good at the first unexpected character.
@@ -192,4 +192,4 @@ const std::string& ProcRoot()
     return Root();
 }
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
-namespace ostables {
+namespace sockettables {
 
 // The table's code for a kernel TCP state, 0 for a state the table has no code for.
 constexpr uint32_t TcpStateCode(uint32_t kernelState)
@@ -44,4 +44,4 @@ constexpr uint32_t TcpStateCode(uint32_t kernelState)
 // the local end (the state field is left 0).
 enum class TableKind { Tcp, Udp };
 
-}  // namespace ostables
+}  // namespace sockettables

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
-#include "platform/iptables/linux/DiagTransport.h"
-#include "platform/iptables/linux/TcpStates.h"
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/TcpStates.h"
 
-namespace ostables {
+namespace sockettables {
 
 // Replaces `rows` with the whole table and answers NO_ERROR, or answers a failure code
 // with `rows` empty: never a part of the table.
 uint32_t DumpInetTable(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows);
 
-}  // namespace ostables
+}  // namespace sockettables

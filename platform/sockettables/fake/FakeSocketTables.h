@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/iptables/IpTables.h"
+#include "platform/sockettables/SocketTables.h"
 
 namespace fake {
 

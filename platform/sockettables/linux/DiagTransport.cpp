@@ -1,4 +1,4 @@
-#include "platform/iptables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/DiagTransport.h"
 
 #include <cerrno>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
-namespace ostables {
+namespace sockettables {
 namespace {
 
 struct MnlCloser {
@@ -79,4 +79,4 @@ void SetDiagTransport(DiagTransport* transport)
     current = transport ? transport : &kernelTransport;
 }
 
-}  // namespace ostables
+}  // namespace sockettables

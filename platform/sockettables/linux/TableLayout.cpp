@@ -1,4 +1,4 @@
-#include "platform/iptables/linux/TableLayout.h"
+#include "platform/sockettables/linux/TableLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-namespace ostables {
+namespace sockettables {
 namespace {
 
 // The sort key is 12 bytes: local address, local port, remote address, remote port, each in
@@ -95,4 +95,4 @@ void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table
     }
 }
 
-}  // namespace ostables
+}  // namespace sockettables

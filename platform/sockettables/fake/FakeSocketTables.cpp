@@ -1,6 +1,6 @@
 // The scripted table backend: the platform operations over a store that tests set.
 
-#include "platform/iptables/fake/FakeIpTables.h"
+#include "platform/sockettables/fake/FakeSocketTables.h"
 
 #include <algorithm>
 #include <cstring>

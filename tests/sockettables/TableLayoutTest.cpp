@@ -10,11 +10,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "platform/iptables/linux/TableLayout.h"
+#include "platform/sockettables/linux/TableLayout.h"
 
 namespace {
 
-using ostables::TableKind;
+using sockettables::TableKind;
 
 MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t rport)
 {
@@ -51,7 +51,7 @@ TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
     };
     std::vector<MIB_TCPROW> rows(sorted.rbegin(), sorted.rend());
     std::swap(rows[1], rows[5]);
-    ostables::SortRows(rows);
+    sockettables::SortRows(rows);
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(Same(rows[i], sorted[i])) << "row " << i;
 }
@@ -80,7 +80,7 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
         };
         std::stable_sort(reference.begin(), reference.end(),
             [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
-        ostables::SortRows(rows);
+        sockettables::SortRows(rows);
         ASSERT_EQ(rows.size(), reference.size());
         for (size_t i = 0; i < rows.size(); ++i)
             ASSERT_TRUE(Same(rows[i], reference[i])) << "size " << size << ", row " << i;
@@ -91,9 +91,9 @@ TEST(TableLayout, TablesHoldTheCountThenTheRows)
 {
     const std::vector<MIB_TCPROW> rows = {
         Row("127.0.0.1", 53, "127.0.0.9", 7), Row("0.0.0.0", 123, "0.0.0.0", 0)};
-    std::vector<uint8_t> tcp(ostables::TableBytes(TableKind::Tcp, rows.size()));
+    std::vector<uint8_t> tcp(sockettables::TableBytes(TableKind::Tcp, rows.size()));
     ASSERT_EQ(tcp.size(), 4u + 2 * 20);
-    ostables::WriteTable(TableKind::Tcp, rows, tcp.data());
+    sockettables::WriteTable(TableKind::Tcp, rows, tcp.data());
     uint32_t count;
     std::memcpy(&count, tcp.data(), 4);
     EXPECT_EQ(count, 2u);
@@ -101,9 +101,9 @@ TEST(TableLayout, TablesHoldTheCountThenTheRows)
     std::memcpy(&second, tcp.data() + 4 + 20, sizeof second);
     EXPECT_TRUE(Same(second, rows[1]));
 
-    std::vector<uint8_t> udp(ostables::TableBytes(TableKind::Udp, rows.size()));
+    std::vector<uint8_t> udp(sockettables::TableBytes(TableKind::Udp, rows.size()));
     ASSERT_EQ(udp.size(), 4u + 2 * 8);
-    ostables::WriteTable(TableKind::Udp, rows, udp.data());
+    sockettables::WriteTable(TableKind::Udp, rows, udp.data());
     MIB_UDPROW first;
     std::memcpy(&first, udp.data() + 4, sizeof first);
     EXPECT_EQ(first.dwLocalAddr, rows[0].dwLocalAddr);
