@@ -11,11 +11,15 @@ build: deps
 run: build
 	@scripts/run-portulon build/release/ui/portulon
 
-# The fuzz targets run briefly first, so that ctest's summary stays the last output.
+# The fuzz targets and the ThreadSanitizer build (the backend's threads test alone) run
+# first, so that ctest's summary of the debug build stays the last output.
 test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
 	tests/fuzz/run-fuzzers build/fuzz
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug

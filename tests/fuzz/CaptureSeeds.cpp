@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     const fs::path corpus = argv[1];
     fs::create_directories(corpus / "diag_reply");
     fs::create_directories(corpus / "proc_net");
-    RecordingTransport recorder(sockettables::CurrentDiagTransport());
+    const auto kernel = sockettables::MakeKernelTransport();
+    RecordingTransport recorder(*kernel);
     if (!CaptureDump(recorder, false, corpus / "diag_reply") ||
         !CaptureDump(recorder, true, corpus / "diag_reply"))
         return 1;

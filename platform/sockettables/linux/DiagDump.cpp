@@ -1,5 +1,6 @@
 #include "platform/sockettables/linux/DiagDump.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -26,8 +27,8 @@ struct ReceiveBuffer {
 
 uint32_t NextSequence()
 {
-    static uint32_t seq = 0;
-    return ++seq;
+    static std::atomic<uint32_t> seq {0};
+    return seq.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows)

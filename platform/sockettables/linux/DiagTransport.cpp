@@ -1,5 +1,6 @@
 #include "platform/sockettables/linux/DiagTransport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -64,19 +65,24 @@ private:
     std::unique_ptr<mnl_socket, MnlCloser> socket_;
 };
 
-MnlTransport kernelTransport;
-DiagTransport* current = &kernelTransport;
+std::atomic<DiagTransport*> testTransport {nullptr};
 
 }  // namespace
 
-DiagTransport& CurrentDiagTransport()
+std::unique_ptr<DiagTransport> MakeKernelTransport()
 {
-    return *current;
+    return std::make_unique<MnlTransport>();
+}
+
+DiagTransport& TransportInUse(DiagTransport& own)
+{
+    DiagTransport* const test = testTransport.load(std::memory_order_acquire);
+    return test ? *test : own;
 }
 
 void SetDiagTransport(DiagTransport* transport)
 {
-    current = transport ? transport : &kernelTransport;
+    testTransport.store(transport, std::memory_order_release);
 }
 
 }  // namespace sockettables

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sys/types.h>
 
 namespace sockettables {
@@ -23,9 +24,14 @@ public:
     virtual void Close() = 0;
 };
 
-// The transport the dump uses: the kernel's, unless a test has put another in place.
-DiagTransport& CurrentDiagTransport();
-// Puts `transport` in place (nullptr: the kernel's again). For tests.
+// A transport over the kernel's sock_diag socket. It serves one dump at a time, so each
+// table keeps its own: the two tables may then be read on two threads at once.
+std::unique_ptr<DiagTransport> MakeKernelTransport();
+
+// The transport a table's dump uses: `own`, unless a test has put another in place.
+DiagTransport& TransportInUse(DiagTransport& own);
+// Puts `transport` in place for both tables (nullptr: each its own again). For tests that
+// call the tables from one thread.
 void SetDiagTransport(DiagTransport* transport);
 
 // Keeps a transport's socket for one dump and closes it on every way out.

@@ -1,6 +1,9 @@
 // GetTcpTable and GetUdpTable on Linux. One kernel dump serves a size query and the read
 // that follows it: the size query dumps and keeps the rows, the read hands them over.
+// Each table has its own lock, rows and sock_diag transport, so both may be called from
+// any thread, the two tables at once.
 
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -17,6 +20,7 @@ using sockettables::TableKind;
 
 struct PendingTable {
     std::mutex lock;
+    const std::unique_ptr<sockettables::DiagTransport> transport = sockettables::MakeKernelTransport();
     std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
     bool pending = false;  // rows of a dump that no read has taken yet
     bool sorted = false;
@@ -25,11 +29,12 @@ struct PendingTable {
 PendingTable tcpTable;
 PendingTable udpTable;
 
-uint32_t ReadRows(TableKind kind, std::vector<MIB_TCPROW>& rows)
+uint32_t ReadRows(PendingTable& state, TableKind kind)
 {
-    const uint32_t result = sockettables::DumpInetTable(sockettables::CurrentDiagTransport(), kind, rows);
+    const uint32_t result =
+        sockettables::DumpInetTable(sockettables::TransportInUse(*state.transport), kind, state.rows);
     if (sockettables::IsUnsupported(result))
-        return sockettables::ReadProcNet(kind, rows);
+        return sockettables::ReadProcNet(kind, state.rows);
     return result;
 }
 
@@ -43,7 +48,7 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
         // A size query always starts from a fresh dump; a read takes the pending one.
         if (sizeQuery || !state.pending) {
             state.pending = false;
-            if (const uint32_t result = ReadRows(kind, state.rows); result != NO_ERROR)
+            if (const uint32_t result = ReadRows(state, kind); result != NO_ERROR)
                 return result;
             state.pending = true;
             state.sorted = false;
