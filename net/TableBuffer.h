@@ -1,12 +1,13 @@
 #pragma once
-// The buffer one table read fills: allocated once at the size the size query reported,
-// released on every way out of the reader. Rows are taken with memcpy, so a buffer of any
-// alignment and a count that lies are both safe to read.
+// One table read in the contract's two steps, and the buffer it fills: allocated once at the
+// size the size query reported, released on every way out of the reader. Rows are taken with
+// memcpy, so a buffer of any alignment and a count that lies are both safe to read.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/sockettables/SocketTables.h"
 
@@ -55,4 +56,26 @@ private:
 constexpr bool HoldsTableCount(uint32_t size)
 {
     return size >= kTableCountBytes;
+}
+
+// A table operation of the contract: GetTcpTable or GetUdpTable.
+using TableOperation = uint32_t (*)(void* table, uint32_t* size, bool order);
+
+struct TableRead {
+    // Empty when the size query answered no usable size: no table, and nothing to report.
+    std::optional<TableBuffer> table;
+    uint32_t result = NO_ERROR;  // the read's answer, when there is a buffer
+    uint32_t size = 0;  // the size the read reported back
+};
+
+// The size query, then the read into a buffer of the size it reported; both sorted.
+inline TableRead ReadSortedTable(TableOperation operation)
+{
+    TableRead read;
+    if (operation(nullptr, &read.size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(read.size)) {
+        return read;
+    }
+    read.table.emplace(read.size);
+    read.result = operation(read.table->Data(), &read.size, true);
+    return read;
 }

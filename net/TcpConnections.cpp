@@ -36,16 +36,13 @@ void ReadTcpConnections(std::vector<TTcpConnStatus>* list)
     }
     list->clear();
 
-    uint32_t size = 0;
-    if (GetTcpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(size)) {
+    const TableRead read = ReadSortedTable(&GetTcpTable);
+    if (!read.table || read.result != NO_ERROR) {
         return;
     }
-    TableBuffer table(size);
-    if (GetTcpTable(table.Data(), &size, true) != NO_ERROR) {
-        return;
-    }
+    const TableBuffer& table = *read.table;
     const int32_t count = table.Count();
-    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), size)) {
+    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), read.size)) {
         return;  // empty, or a count that claims more rows than were handed over
     }
 

@@ -32,22 +32,21 @@ void ReadUdpListeners(TStrings* lines)
     }
     lines->Clear();
 
-    uint32_t size = 0;
-    if (GetUdpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(size)) {
+    const TableRead read = ReadSortedTable(&GetUdpTable);
+    if (!read.table) {
         return;
     }
-    TableBuffer table(size);
-    const uint32_t result = GetUdpTable(table.Data(), &size, true);
-    if (result != NO_ERROR) {
-        lines->Add(SystemErrorText(result));
+    if (read.result != NO_ERROR) {
+        lines->Add(SystemErrorText(read.result));
         return;
     }
+    const TableBuffer& table = *read.table;
     const int32_t count = table.Count();
     if (count <= 0) {
         lines->Add("no entries.");
         return;
     }
-    if (!table.Holds(count, sizeof(MIB_UDPROW), size)) {
+    if (!table.Holds(count, sizeof(MIB_UDPROW), read.size)) {
         lines->Add(SystemErrorText(ERROR_INVALID_DATA));  // count claims more than was handed over
         return;
     }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/live/BenchNamespace.h"
+#include "bench/support/ConnectionPool.h"
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
 
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "live_bench: %s\n", failure.c_str());
         return 1;
     }
-    bench::ConnectionPool connections;
+    bench::ConnectionPool connections(bench::kFirstListenerPort);
     pool = &connections;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

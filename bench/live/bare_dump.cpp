@@ -13,23 +13,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/sockettables/linux/FileDescriptor.h"
+
 namespace {
-
-class Fd final {
-public:
-    explicit Fd(int fd) : fd_(fd) { }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct Request {
     nlmsghdr header;
@@ -41,7 +27,7 @@ alignas(nlmsghdr) unsigned char buffer[64 * 1024];
 // Sockets in the dump, or -1 on any failure.
 long Dump()
 {
-    Fd fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    sockettables::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (fd.get() < 0)
         return -1;
     const int bytes = 1 << 20;

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
-#include "tests/live/Namespace.h"
+#include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"
 
@@ -25,20 +24,8 @@ namespace {
 
 using live::Socket;
 
-class LiveTables : public ::testing::Test {
+class LiveTables : public live::NamespaceTest {
 protected:
-    void SetUp() override
-    {
-        if (!live::NamespaceUnavailable().empty()) {
-            // Root can always make namespaces: there a failure is a fault, not a reason.
-            if (geteuid() == 0)
-                FAIL() << "running as root but " << live::NamespaceUnavailable();
-            GTEST_SKIP() << "needs root or user namespaces: " << live::NamespaceUnavailable();
-        }
-        const std::string failure = live::EnterFreshNamespace();
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
-
     Socket Keep(Socket s)
     {
         EXPECT_TRUE(s.valid()) << live::LastSocketError();

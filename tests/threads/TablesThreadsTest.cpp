@@ -9,10 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/sockettables/SocketTables.h"
-#include "tests/live/Namespace.h"
+#include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
 
 namespace {
@@ -39,18 +38,13 @@ std::string ReadOnce(Operation operation, uint32_t rows)
     return {};
 }
 
-class TablesThreads : public ::testing::Test {
+class TablesThreads : public live::NamespaceTest {
 protected:
     void SetUp() override
     {
-        if (!live::NamespaceUnavailable().empty()) {
-            if (geteuid() == 0)
-                FAIL() << "running as root but " << live::NamespaceUnavailable();
-            GTEST_SKIP() << "needs root or user namespaces: " << live::NamespaceUnavailable();
-        }
-        const std::string failure = live::EnterFreshNamespace();
-        ASSERT_TRUE(failure.empty()) << failure;
-
+        NamespaceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         live::Socket listener = live::TcpListen("127.0.0.1", 40000);
         sockets_.push_back(live::TcpConnect("127.0.0.1", 41000, "127.0.0.1", 40000));
         sockets_.push_back(live::Accept(listener));
