@@ -2,6 +2,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/net/FailedTables.h"
 
 // Record comparison and printing for the expectations; found by lookup on the global type.
 static bool operator==(const TTcpConnStatus& a, const TTcpConnStatus& b)
@@ -81,72 +82,49 @@ TEST_F(ReadTcpConnectionsTest, SkipsEveryOtherState)
     EXPECT_TRUE(Read().empty());
 }
 
-TEST_F(ReadTcpConnectionsTest, RemoteAddressZeroGivesDotsWhateverThePortOrState)
+TEST_F(ReadTcpConnectionsTest, RemoteEndTextsFollowAddressZeroAndIgnoreUpperPortBits)
 {
-    const MIB_TCPROW rows[] = {
-        {kListen, Address(0, 0, 0, 0), fake::PortField(135), 0, 0xFFFFFFFFu},
-        {kEstab, Address(10, 1, 2, 3), fake::PortField(22), 0, fake::PortField(80)},
+    struct Case {
+        const char* name;
+        MIB_TCPROW row;
+        TTcpConnStatus record;
     };
-    fake::SetTcpRows({rows[0], rows[1]});
-    const auto list = Read();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], kListenerRecord);
-    EXPECT_EQ(list[1], (TTcpConnStatus {" 10.  1.  2.  3", "  22", "...", "...", "established"}));
+    const Case cases[] = {
+        {"remote address 0 gives dots whatever the port (listening)",
+            {kListen, Address(0, 0, 0, 0), fake::PortField(135), 0, 0xFFFFFFFFu}, kListenerRecord},
+        {"remote address 0 gives dots whatever the port (established)",
+            {kEstab, Address(10, 1, 2, 3), fake::PortField(22), 0, fake::PortField(80)},
+            {" 10.  1.  2.  3", "  22", "...", "...", "established"}},
+        {"remote port 0 is loopback", TcpRow(kEstab, Address(127, 0, 0, 1), 443, Address(127, 0, 0, 1), 0),
+            {"127.  0.  0.  1", " 443", "127.  0.  0.  1", "LOOPBACK", "established"}},
+        {"upper port bits are ignored",
+            {kEstab, Address(127, 0, 0, 1), 0xDEAD0000u | fake::PortField(443), Address(8, 8, 8, 8),
+                0xBEEF0000u | fake::PortField(53)},
+            {"127.  0.  0.  1", " 443", "  8.  8.  8.  8", "DNS ", "established"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::SetTcpRows({c.row});
+        EXPECT_EQ(Read(), std::vector<TTcpConnStatus> {c.record});
+    }
 }
 
-TEST_F(ReadTcpConnectionsTest, RemotePortZeroIsLoopbackAndUpperPortBitsAreIgnored)
-{
-    fake::SetTcpRows({
-        TcpRow(kEstab, Address(127, 0, 0, 1), 443, Address(127, 0, 0, 1), 0),
-        {kEstab, Address(127, 0, 0, 1), 0xDEAD0000u | fake::PortField(443), Address(8, 8, 8, 8),
-            0xBEEF0000u | fake::PortField(53)},
-    });
-    const auto list = Read();
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(
-        list[0], (TTcpConnStatus {"127.  0.  0.  1", " 443", "127.  0.  0.  1", "LOOPBACK", "established"}));
-    EXPECT_EQ(
-        list[1], (TTcpConnStatus {"127.  0.  0.  1", " 443", "  8.  8.  8.  8", "DNS ", "established"}));
-}
-
-// Every way the table can fail leaves the list empty and reads nothing more.
-struct FailureCase {
-    const char* name;
-    std::vector<fake::Answer> answers;
-    size_t calls;
-};
-
+// Every way the table can fail leaves the list empty and makes no call after the failed one.
 TEST_F(ReadTcpConnectionsTest, FailedOrMalformedTableLeavesListEmpty)
 {
-    const std::vector<MIB_TCPROW> two {kListener, kBrowser};
-    const uint32_t size = TcpTableBytes(2);
-    const FailureCase cases[] = {
-        {"size query answers 0", {{NO_ERROR, size, {}}}, 1},
-        {"size query answers another code", {{ERROR_ACCESS_DENIED, size, {}}}, 1},
-        {"size query reports size 0", {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}}, 1},
-        {"size query reports less than the count", {{ERROR_INSUFFICIENT_BUFFER, 3u, {}}}, 1},
-        {"read fails",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_NOT_SUPPORTED, {}, fake::TcpImage(two)}}, 2},
-        {"count 0", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0)}}, 2},
-        {"negative count", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, -2)}},
-            2},
-        {"count beyond the size",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 3)}}, 2},
-        {"read reports fewer bytes than the count needs",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, TcpTableBytes(1), fake::TcpImage(two)}}, 2},
-        {"huge count",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::TcpImage(two, 0x7FFFFFFF)}}, 2},
-        {"count only, claiming one row",
-            {{ERROR_INSUFFICIENT_BUFFER, 4u, {}}, {NO_ERROR, {}, fake::TcpImage({}, 1)}}, 2},
-    };
-    for (const FailureCase& c : cases) {
+    static const std::vector<MIB_TCPROW> two {kListener, kBrowser};
+    const failed_tables::TwoRows table {
+        &TcpTableBytes, [](std::optional<int32_t> count) { return fake::TcpImage(two, count); }};
+    for (const failed_tables::Case& c : failed_tables::Cases()) {
+        SCOPED_TRACE(c.name);
         fake::Reset();
         fake::SetTcpRows(two);
-        for (const fake::Answer& a : c.answers) {
+        const std::vector<fake::Answer> answers = c.answers(table);
+        for (const fake::Answer& a : answers) {
             fake::ScriptTcp(a);
         }
-        EXPECT_TRUE(Read().empty()) << c.name;
-        EXPECT_EQ(fake::TcpCalls().size(), c.calls) << c.name;
+        EXPECT_TRUE(Read().empty());
+        EXPECT_EQ(fake::TcpCalls().size(), answers.size());
     }
 }
 

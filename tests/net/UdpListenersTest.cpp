@@ -2,6 +2,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/net/FailedTables.h"
 
 namespace {
 
@@ -90,43 +91,24 @@ TEST_F(ReadUdpListenersTest, EmptyOrNegativeCountGivesNoEntriesLine)
     EXPECT_EQ(Read(), std::vector<std::string> {"no entries."});
 }
 
-struct FailureCase {
-    const char* name;
-    std::vector<fake::Answer> answers;
-    std::vector<std::string> lines;
-};
-
+// Every way the table can fail gives an empty target or one line, and no call after the
+// failed one.
 TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
 {
-    const std::vector<MIB_UDPROW> two {UdpRow(0, 53), UdpRow(0, 67)};
-    const uint32_t size = UdpTableBytes(2);
-    fake::SetMessage(ERROR_ACCESS_DENIED, "Access is denied.\r\n");
-    fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n");
-    fake::SetMessage(ERROR_INVALID_DATA, "The data is invalid.\r\n");
-    fake::RemoveMessage(9999);
-    const FailureCase cases[] = {
-        {"size query answers 0", {{NO_ERROR, size, {}}}, {}},
-        {"size query answers another code", {{ERROR_ACCESS_DENIED, size, {}}}, {}},
-        {"size query reports size 0", {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}}, {}},
-        {"read fails", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_ACCESS_DENIED, {}, {}}},
-            {"Access is denied"}},
-        {"read answers 122",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {ERROR_INSUFFICIENT_BUFFER, size + 8, {}}},
-            {"The data area passed to a system call is too small"}},
-        {"read fails with unknown code", {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {9999, {}, {}}}, {""}},
-        {"count beyond the size",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, {}, fake::UdpImage(two, 3)}},
-            {"The data is invalid"}},
-        {"read reports fewer bytes than the count needs",
-            {{ERROR_INSUFFICIENT_BUFFER, size, {}}, {NO_ERROR, UdpTableBytes(1), fake::UdpImage(two)}},
-            {"The data is invalid"}},
-    };
-    for (const FailureCase& c : cases) {
+    static const std::vector<MIB_UDPROW> two {UdpRow(0, 53), UdpRow(0, 67)};
+    const failed_tables::TwoRows table {
+        &UdpTableBytes, [](std::optional<int32_t> count) { return fake::UdpImage(two, count); }};
+    for (const failed_tables::Case& c : failed_tables::Cases()) {
+        SCOPED_TRACE(c.name);
+        fake::Reset();
+        failed_tables::SetMessages();
         fake::SetUdpRows(two);
-        for (const fake::Answer& a : c.answers) {
+        const std::vector<fake::Answer> answers = c.answers(table);
+        for (const fake::Answer& a : answers) {
             fake::ScriptUdp(a);
         }
-        EXPECT_EQ(Read(), c.lines) << c.name;
+        EXPECT_EQ(Read(), c.udpLines);
+        EXPECT_EQ(fake::UdpCalls().size(), answers.size());
     }
 }
 

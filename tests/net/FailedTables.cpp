@@ -1,0 +1,99 @@
+#include "tests/net/FailedTables.h"
+
+namespace failed_tables {
+
+using Answers = std::vector<fake::Answer>;
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {"size query answers 0",
+            [](const TwoRows& t) {
+                return Answers {{NO_ERROR, t.Size(2), {}}};
+            },
+            {}},
+        {"size query answers another code",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_ACCESS_DENIED, t.Size(2), {}}};
+            },
+            {}},
+        {"size query reports size 0",
+            [](const TwoRows&) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, 0u, {}}};
+            },
+            {}},
+        {"size query reports less than the count",
+            [](const TwoRows&) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, 3u, {}}};
+            },
+            {}},
+        {"read fails",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {ERROR_ACCESS_DENIED, {}, {}}};
+            },
+            {"Access is denied"}},
+        {"read fails, a table image handed over all the same",
+            [](const TwoRows& t) {
+                return Answers {
+                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {ERROR_NOT_SUPPORTED, {}, t.image({})}};
+            },
+            {"The request is not supported"}},
+        {"read answers 122",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}},
+                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}}};
+            },
+            {"The data area passed to a system call is too small"}},
+        {"read fails with unknown code",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {9999, {}, {}}};
+            },
+            {""}},
+        {"count 0",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(0)}};
+            },
+            {"no entries."}},
+        {"negative count",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(-2)}};
+            },
+            {"no entries."}},
+        {"count beyond the size",
+            [](const TwoRows& t) {
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(3)}};
+            },
+            {"The data is invalid"}},
+        {"read reports fewer bytes than the count needs",
+            [](const TwoRows& t) {
+                return Answers {
+                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, t.Size(1), t.image({})}};
+            },
+            {"The data is invalid"}},
+        {"huge count",
+            [](const TwoRows& t) {
+                return Answers {
+                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(0x7FFFFFFF)}};
+            },
+            {"The data is invalid"}},
+        {"count only, claiming one row",
+            [](const TwoRows& t) {
+                std::vector<unsigned char> countOnly = t.image(1);
+                countOnly.resize(kTableCountBytes);
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(0), {}}, {NO_ERROR, {}, countOnly}};
+            },
+            {"The data is invalid"}},
+    };
+    return cases;
+}
+
+void SetMessages()
+{
+    fake::SetMessage(ERROR_ACCESS_DENIED, "Access is denied.\r\n");
+    fake::SetMessage(ERROR_NOT_SUPPORTED, "The request is not supported.\r\n");
+    fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n");
+    fake::SetMessage(ERROR_INVALID_DATA, "The data is invalid.\r\n");
+    fake::RemoveMessage(9999);
+}
+
+}  // namespace failed_tables
