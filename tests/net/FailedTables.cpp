@@ -1,8 +1,24 @@
 #include "tests/net/FailedTables.h"
 
+#include <utility>
+
 namespace failed_tables {
 
 using Answers = std::vector<fake::Answer>;
+
+// A size query that answers the size of both rows, then `read`.
+Answers SizedThen(const TwoRows& t, fake::Answer read)
+{
+    return {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, std::move(read)};
+}
+
+// The count field alone, claiming `count` rows.
+std::vector<unsigned char> CountOnly(const TwoRows& t, int32_t count)
+{
+    std::vector<unsigned char> image = t.image(count);
+    image.resize(kTableCountBytes);
+    return image;
+}
 
 const std::vector<Case>& Cases()
 {
@@ -29,58 +45,52 @@ const std::vector<Case>& Cases()
             {}},
         {"read fails",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {ERROR_ACCESS_DENIED, {}, {}}};
+                return SizedThen(t, {ERROR_ACCESS_DENIED, {}, {}});
             },
             {"Access is denied"}},
         {"read fails, a table image handed over all the same",
             [](const TwoRows& t) {
-                return Answers {
-                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {ERROR_NOT_SUPPORTED, {}, t.image({})}};
+                return SizedThen(t, {ERROR_NOT_SUPPORTED, {}, t.image({})});
             },
             {"The request is not supported"}},
         {"read answers 122",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}},
-                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}}};
+                return SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}});
             },
             {"The data area passed to a system call is too small"}},
         {"read fails with unknown code",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {9999, {}, {}}};
+                return SizedThen(t, {9999, {}, {}});
             },
             {""}},
         {"count 0",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(0)}};
+                return SizedThen(t, {NO_ERROR, {}, t.image(0)});
             },
             {"no entries."}},
         {"negative count",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(-2)}};
+                return SizedThen(t, {NO_ERROR, {}, t.image(-2)});
             },
             {"no entries."}},
         {"count beyond the size",
             [](const TwoRows& t) {
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(3)}};
+                return SizedThen(t, {NO_ERROR, {}, t.image(3)});
             },
             {"The data is invalid"}},
         {"read reports fewer bytes than the count needs",
             [](const TwoRows& t) {
-                return Answers {
-                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, t.Size(1), t.image({})}};
+                return SizedThen(t, {NO_ERROR, t.Size(1), t.image({})});
             },
             {"The data is invalid"}},
         {"huge count",
             [](const TwoRows& t) {
-                return Answers {
-                    {ERROR_INSUFFICIENT_BUFFER, t.Size(2), {}}, {NO_ERROR, {}, t.image(0x7FFFFFFF)}};
+                return SizedThen(t, {NO_ERROR, {}, t.image(0x7FFFFFFF)});
             },
             {"The data is invalid"}},
         {"count only, claiming one row",
             [](const TwoRows& t) {
-                std::vector<unsigned char> countOnly = t.image(1);
-                countOnly.resize(kTableCountBytes);
-                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(0), {}}, {NO_ERROR, {}, countOnly}};
+                return Answers {{ERROR_INSUFFICIENT_BUFFER, t.Size(0), {}}, {NO_ERROR, {}, CountOnly(t, 1)}};
             },
             {"The data is invalid"}},
     };
