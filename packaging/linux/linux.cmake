@@ -12,8 +12,8 @@ execute_process(COMMAND date -u -R -d "${PORTULON_RELEASE_DATE} 12:00:00"
 
 configure_file(${linux_dir}/portulon.1.in ${out_dir}/portulon.1 @ONLY)
 configure_file(${linux_dir}/changelog.in ${out_dir}/changelog @ONLY)
-configure_file(${linux_dir}/${PORTULON_APPSTREAM_ID}.metainfo.xml.in
-  ${out_dir}/${PORTULON_APPSTREAM_ID}.metainfo.xml @ONLY)
+set(PORTULON_METAINFO ${out_dir}/${PORTULON_APPSTREAM_ID}.metainfo.xml)
+configure_file(${linux_dir}/${PORTULON_APPSTREAM_ID}.metainfo.xml.in ${PORTULON_METAINFO} @ONLY)
 
 # The copyright file carries the licence text of LICENSE, the one copy in the tree.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
@@ -51,7 +51,7 @@ endif()
 install(FILES portulon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES portulon-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME portulon.png)
 install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/portulon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${out_dir}/${PORTULON_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PORTULON_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${out_dir}/portulon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${out_dir}/changelog.gz ${out_dir}/copyright DESTINATION ${PORTULON_DOCDIR})
 
