@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# installer-test.sh BUILD_DIR WORK_DIR VERSION: makes the NSIS installer of BUILD_DIR in WORK_DIR
-# and tries it under Wine, in a prefix of its own there: a silent install puts the program, its
-# Start-menu entry and its uninstall key in place, the installed portulon.exe starts and keeps
-# running, and a silent uninstall takes all of them away again.
+# installer-test.sh BUILD_DIR WORK_DIR VERSION: makes the ZIP and the NSIS installer of BUILD_DIR
+# in WORK_DIR, checks what the ZIP holds, and tries the installer under Wine in a prefix of its
+# own there: a silent install puts the program, its Start-menu entry and its uninstall key in
+# place, the installed portulon.exe starts and keeps running, and a silent uninstall takes all
+# of them away again.
 set -uo pipefail
 
 build=${1:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
@@ -30,10 +31,10 @@ fail() {
 }
 settle() { "$wineserver" -w; }  # waits for every process of the prefix, the uninstaller's copy too
 
-# The installer, made afresh from this build.
+# The installer and the ZIP, made afresh from this build.
 mkdir -p "$work"
 rm -rf "$work/package"
-if ! cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+if ! cpack -G "ZIP;NSIS" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   exit 1
 fi
@@ -44,6 +45,13 @@ case $(file -b "$installer") in
   PE32+*x86-64*) pass "the installer is a 64-bit program" ;;
   *) fail "the installer is not a 64-bit program: $(file -b "$installer")" ;;
 esac
+
+zip="$work/package/portulon-$version-win64.zip"
+listing=$(cmake -E tar tf "$zip" 2>/dev/null | sort | tr '\n' ' ')
+expected="portulon-$version-win64/LICENSE.txt portulon-$version-win64/README.md portulon-$version-win64/portulon.exe "
+if [ "$listing" = "$expected" ]; then pass "$(basename "$zip") holds portulon.exe, README.md, LICENSE.txt"; else
+  fail "$(basename "$zip") holds [$listing]"
+fi
 
 # The prefix is made once and kept; a run that stopped half-way may have left Portulon installed.
 program_files="$WINEPREFIX/drive_c/Program Files"
