@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench package clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,13 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release
 	bench/run-benches build/release
+
+# The .deb from the release build; the ZIP and the installer from the Windows cross build.
+package: build
+	cd build/release && cpack -G DEB
+	cmake --preset windows
+	cmake --build --preset windows
+	cd build/windows && cpack
 
 clean:
 	rm -rf build

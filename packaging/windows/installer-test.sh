@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# installer-test.sh BUILD_DIR WORK_DIR VERSION: makes the ZIP and the NSIS installer of BUILD_DIR
+# in WORK_DIR, checks what the ZIP holds, and tries the installer under Wine in a prefix of its
+# own there: a silent install puts the program, its Start-menu entry and its uninstall key in
+# place, the installed portulon.exe starts and keeps running, and a silent uninstall takes all
+# of them away again.
+set -uo pipefail
+
+build=${1:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
+work=${2:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
+version=${3:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
+
+# A virtual screen of our own for the window.
+if [ -z "${PORTULON_INSTALLER_TEST_XVFB:-}" ]; then
+  PORTULON_INSTALLER_TEST_XVFB=1 exec xvfb-run -a bash "$0" "$@"
+fi
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko prompts, no debugger, and no menu entries written into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
+trap '"$wineserver" -k 2>/dev/null' EXIT
+
+failures=0
+pass() { echo "ok   $1"; }
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+settle() { "$wineserver" -w; }  # waits for every process of the prefix, the uninstaller's copy too
+
+# The installer and the ZIP, made afresh from this build.
+mkdir -p "$work"
+rm -rf "$work/package"
+if ! cpack -G "ZIP;NSIS" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+installer="$work/package/portulon-$version-win64.exe"
+[ -f "$installer" ] || { echo "FAIL no $(basename "$installer")"; ls "$work/package"; exit 1; }
+echo "installer: $(basename "$installer") ($(stat -c %s "$installer") bytes)"
+case $(file -b "$installer") in
+  PE32+*x86-64*) pass "the installer is a 64-bit program" ;;
+  *) fail "the installer is not a 64-bit program: $(file -b "$installer")" ;;
+esac
+
+zip="$work/package/portulon-$version-win64.zip"
+listing=$(cmake -E tar tf "$zip" 2>/dev/null | sort | tr '\n' ' ')
+expected="portulon-$version-win64/LICENSE.txt portulon-$version-win64/README.md portulon-$version-win64/portulon.exe "
+if [ "$listing" = "$expected" ]; then pass "$(basename "$zip") holds portulon.exe, README.md, LICENSE.txt"; else
+  fail "$(basename "$zip") holds [$listing]"
+fi
+
+# The prefix is made once and kept; a run that stopped half-way may have left Portulon installed.
+program_files="$WINEPREFIX/drive_c/Program Files"
+if [ -e "$program_files/Portulon" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1
+  settle
+fi
+
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Portulon'
+# Prints the key's values; fails (reg saying so on stdout) when there is no such key.
+query_key() {
+  local out
+  out=$("$wine" reg query "$key" 2>/dev/null) || return 1
+  printf '%s\n' "$out" | tr -d '\r'
+}
+shortcuts() { find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Portulon/Portulon.lnk' 2>/dev/null; }
+
+# Silent install.
+"$wine" "$installer" /S
+settle
+instdir="$program_files/Portulon"
+for f in portulon.exe README.md LICENSE.txt Uninstall.exe; do
+  if [ -f "$instdir/$f" ]; then pass "installed: Program Files/Portulon/$f"; else fail "not installed: $f"; fi
+done
+if wrestool -l --type=14 "$instdir/portulon.exe" 2>/dev/null | grep -q .; then
+  pass "portulon.exe carries an icon for its Start-menu entry"
+else
+  fail "portulon.exe carries no icon"
+fi
+lnk=$(shortcuts)
+if [ -n "$lnk" ]; then pass "Start-menu entry: ${lnk#"$WINEPREFIX/drive_c/"}"; else fail "no Start-menu entry"; fi
+entry=$(query_key)
+printf '%s\n' "$entry" | sed -n 's/^ *\(DisplayName\|DisplayVersion\|UninstallString\|DisplayIcon\) .*/  &/p'
+printf '%s\n' "$entry" | grep -Eq '^ *DisplayName +REG_SZ +Portulon$' && pass "uninstall key: DisplayName" || fail "uninstall key: no DisplayName Portulon"
+printf '%s\n' "$entry" | grep -Eq "^ *DisplayVersion +REG_SZ +$version\$" && pass "uninstall key: DisplayVersion $version" || fail "uninstall key: no DisplayVersion $version"
+printf '%s\n' "$entry" | grep -Eiq '^ *UninstallString +REG_SZ +.*\\Portulon\\Uninstall\.exe' && pass "uninstall key: UninstallString" || fail "uninstall key: no UninstallString"
+
+# The installed program starts and is still running a moment later; then the prefix is ended.
+"$wine" 'C:\Program Files\Portulon\portulon.exe' >"$work/portulon.log" 2>&1 &
+program=$!
+sleep 4
+if kill -0 "$program" 2>/dev/null; then pass "the installed portulon.exe starts and keeps running"; else
+  wait "$program"
+  fail "the installed portulon.exe ended at once (exit status $?)"
+  cat "$work/portulon.log"
+fi
+"$wineserver" -k
+wait "$program" 2>/dev/null
+settle
+
+# Silent uninstall.
+"$wine" 'C:\Program Files\Portulon\Uninstall.exe' /S
+settle
+if [ -e "$instdir/portulon.exe" ]; then fail "portulon.exe left after the uninstall"; else pass "uninstalled: portulon.exe"; fi
+if [ -e "$instdir" ]; then fail "left after the uninstall: $(ls -A "$instdir" | tr '\n' ' ')"; else pass "uninstalled: Program Files/Portulon"; fi
+if [ -n "$(shortcuts)" ]; then fail "Start-menu entry left after the uninstall"; else pass "uninstalled: Start-menu entry"; fi
+if query_key >/dev/null; then fail "uninstall key left after the uninstall"; else pass "uninstalled: uninstall key"; fi
+
+exit $((failures > 0))
