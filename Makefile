@@ -11,11 +11,15 @@ build: deps
 run: build
 	@scripts/run-portulon build/release/ui/portulon
 
-# The fuzz targets run briefly first, so that ctest's summary stays the last output.
+# The fuzz targets and the Windows half (cross-built, its tests under Wine) run first, so
+# that the Linux ctest summary stays the last output.
 test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
 	tests/fuzz/run-fuzzers build/fuzz
+	cmake --preset windows
+	cmake --build --preset windows
+	tests/wine/run-tests build/windows --output-on-failure --no-tests=error --timeout 600
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug
