@@ -11,8 +11,9 @@ build: deps
 run: build
 	@scripts/run-portulon build/release/ui/portulon
 
-# The fuzz targets and the ThreadSanitizer build (the backend's threads test alone) run
-# first, so that ctest's summary of the debug build stays the last output.
+# The fuzz targets, the ThreadSanitizer build (the backend's threads test alone) and the
+# Windows half (cross-built, its tests under Wine) run first, so that the Linux ctest summary
+# stays the last output.
 test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
@@ -20,6 +21,9 @@ test: deps
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+	cmake --preset windows
+	cmake --build --preset windows
+	tests/wine/run-tests build/windows --output-on-failure --no-tests=error --timeout 600
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug

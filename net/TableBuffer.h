@@ -58,24 +58,22 @@ constexpr bool HoldsTableCount(uint32_t size)
     return size >= kTableCountBytes;
 }
 
-// A table operation of the contract: GetTcpTable or GetUdpTable.
-using TableOperation = uint32_t (*)(void* table, uint32_t* size, bool order);
-
 struct TableRead {
     // Empty when the size query answered no usable size: no table, and nothing to report.
     std::optional<TableBuffer> table;
-    uint32_t result = NO_ERROR;  // the read's answer, when there is a buffer
-    uint32_t size = 0;  // the size the read reported back
+    ULONG result = NO_ERROR;  // the read's answer, when there is a buffer
+    ULONG size = 0;  // the size the read reported back
 };
 
 // The size query, then the read into a buffer of the size it reported; both sorted.
-inline TableRead ReadSortedTable(TableOperation operation)
+// `operation` is a table operation of the contract: GetTcpTable or GetUdpTable.
+template <typename Table> TableRead ReadSortedTable(ULONG (*operation)(Table* table, PULONG size, BOOL order))
 {
     TableRead read;
     if (operation(nullptr, &read.size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(read.size)) {
         return read;
     }
     read.table.emplace(read.size);
-    read.result = operation(read.table->Data(), &read.size, true);
+    read.result = operation(static_cast<Table*>(read.table->Data()), &read.size, true);
     return read;
 }

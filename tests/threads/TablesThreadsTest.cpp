@@ -20,16 +20,27 @@ constexpr int kRounds = 200;
 constexpr uint32_t kTcpRows = 3;  // a listener and both ends of one connection
 constexpr uint32_t kUdpRows = 2;
 
-using Operation = uint32_t (*)(void*, uint32_t*, bool);
+enum class Operation { GetTcpTable, GetUdpTable };
+
+template <typename Table> ULONG Call(ULONG (*operation)(Table*, PULONG, BOOL), void* table, ULONG* size)
+{
+    return operation(static_cast<Table*>(table), size, true);
+}
+
+ULONG Call(Operation operation, void* table, ULONG* size)
+{
+    return operation == Operation::GetTcpTable ? Call(&GetTcpTable, table, size)
+                                               : Call(&GetUdpTable, table, size);
+}
 
 // One size query and one read, as a reader makes them: the row count read, or what failed.
 std::string ReadOnce(Operation operation, uint32_t rows)
 {
-    uint32_t size = 0;
-    if (const uint32_t result = operation(nullptr, &size, true); result != ERROR_INSUFFICIENT_BUFFER)
+    ULONG size = 0;
+    if (const ULONG result = Call(operation, nullptr, &size); result != ERROR_INSUFFICIENT_BUFFER)
         return "size query answered " + std::to_string(result);
     std::vector<unsigned char> table(size);
-    if (const uint32_t result = operation(table.data(), &size, true); result != NO_ERROR)
+    if (const ULONG result = Call(operation, table.data(), &size); result != NO_ERROR)
         return "read answered " + std::to_string(result);
     uint32_t count = 0;
     std::memcpy(&count, table.data(), sizeof count);
@@ -69,7 +80,8 @@ protected:
                 while (waiting.load() > 0) { }
                 for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
                     for (Operation operation : threads[t]) {
-                        failures[t] = ReadOnce(operation, operation == &GetTcpTable ? kTcpRows : kUdpRows);
+                        failures[t] =
+                            ReadOnce(operation, operation == Operation::GetTcpTable ? kTcpRows : kUdpRows);
                         if (!failures[t].empty())
                             break;
                     }
@@ -90,12 +102,14 @@ protected:
 
 TEST_F(TablesThreads, TcpAndUdpTablesReadOnTwoThreadsAtOnceGiveWholeTables)
 {
-    EXPECT_EQ(RunAtOnce({{&GetTcpTable}, {&GetUdpTable}}), "");
+    EXPECT_EQ(RunAtOnce({{Operation::GetTcpTable}, {Operation::GetUdpTable}}), "");
 }
 
 TEST_F(TablesThreads, BothTablesReadOnTwoThreadsInOppositeOrderGiveWholeTables)
 {
-    EXPECT_EQ(RunAtOnce({{&GetTcpTable, &GetUdpTable}, {&GetUdpTable, &GetTcpTable}}), "");
+    EXPECT_EQ(RunAtOnce({{Operation::GetTcpTable, Operation::GetUdpTable},
+                  {Operation::GetUdpTable, Operation::GetTcpTable}}),
+        "");
 }
 
 }  // namespace
