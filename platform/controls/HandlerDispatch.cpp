@@ -1,17 +1,11 @@
 #include "platform/controls/HandlerDispatch.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <exception>
 #include <utility>
 
-namespace {
+#include "platform/controls/Peers.h"
 
-void ShowErrorBox(const std::string& text)
-{
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
+namespace {
 
 THandlerErrorSink& Sink()
 {
