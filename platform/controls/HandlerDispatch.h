@@ -1,6 +1,7 @@
 #pragma once
 // The boundary between the toolkit's event loop and the window's handlers: an error raised in a
-// handler ends that handler, is shown in an error box, and the program goes on.
+// handler ends that handler, is shown in an error box, and the program goes on. While an
+// error box is open, further errors are dropped.
 
 #include <functional>
 #include <string>

@@ -13,6 +13,7 @@ class TControl : public TObject {
 public:
     ~TControl() override;
 
+    // Null for a control that stands alone, or whose form has gone.
     TForm* Parent() const { return parent_; }
     const TRect& BoundsRect() const { return bounds_; }
     void SetBounds(int left, int top, int width, int height);
@@ -35,6 +36,8 @@ protected:
     void Changed(TChange what) const;
 
 private:
+    friend class TForm;  // a form that goes first detaches its controls
+
     TForm* parent_;
     TRect bounds_;
     TFont font_;

@@ -9,7 +9,13 @@ TForm::TForm() : peer_(CreatePeer(*this))
 {
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    // Controls that outlive the form stand alone from here on.
+    peer_.reset();
+    for (TControl* control : controls_)
+        control->parent_ = nullptr;
+}
 
 void TForm::SetCaption(const std::string& caption)
 {

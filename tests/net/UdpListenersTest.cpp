@@ -2,20 +2,12 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/support/Lines.h"
 
 namespace {
 
 using fake::Address;
 using fake::UdpRow;
-
-std::vector<std::string> LinesOf(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i) {
-        lines.push_back(list.Strings(i));
-    }
-    return lines;
-}
 
 class ReadUdpListenersTest : public ::testing::Test {
 protected:
