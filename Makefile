@@ -9,7 +9,7 @@ build: deps
 	cmake --build --preset release
 
 run: build
-	@scripts/run-portulon build/release/ui/portulon
+	build/release/ui/portulon
 
 # The fuzz targets run briefly first, so that ctest's summary stays the last output.
 test: deps

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/support/Lines.h"
@@ -27,6 +29,8 @@ class RecordingLines final : public TStrings {
 public:
     void Clear() override { ++clears; }
     void Add(const std::string&) override { ++adds; }
+    int Count() const override { return 0; }
+    const std::string& Strings(int) const override { throw std::out_of_range("no lines kept"); }
     int clears = 0;
     int adds = 0;
 };

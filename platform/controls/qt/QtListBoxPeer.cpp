@@ -1,5 +1,6 @@
 #include <QFontMetrics>
 #include <QListWidget>
+#include <algorithm>
 
 #include "platform/controls/TListBox.h"
 #include "platform/controls/qt/QtControlPeer.h"
@@ -37,8 +38,8 @@ private:
     QListWidget& List() const { return static_cast<QListWidget&>(*Widget()); }
 
     // An item is as high as the layout says, but never lower than a line of the font that
-    // stands in for the layout's face.
-    int ItemHeight() const { return std::max(list_.ItemHeight(), List().fontMetrics().height()); }
+    // stands in for the layout's face, with a pixel above and below it.
+    int ItemHeight() const { return std::max(list_.ItemHeight(), List().fontMetrics().lineSpacing() + 2); }
 
     void ShowItems()
     {
