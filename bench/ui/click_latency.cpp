@@ -7,7 +7,6 @@
 //
 // usage: click-latency [--clicks N] [--seed S]   (offscreen unless a display is set)
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -70,30 +69,9 @@ struct TSpan {
     TClock::time_point End;
 };
 
-// Times the refreshes (the window's timer handler, wrapped) and the turns of the event loop
-// (from the dispatcher's waking to its next wait): the longest turn without a refresh is the
-// longest the window was busy with anything else, the grid's flush included.
+// Times the refreshes: the window's timer handler, wrapped.
 class TTimings final {
 public:
-    void WatchLoop()
-    {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] {
-            if (inTurn_)
-                return;
-            inTurn_ = true;
-            refreshInTurn_ = false;
-            turnStart_ = TClock::now();
-        });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (!inTurn_)
-                return;
-            inTurn_ = false;
-            if (!refreshInTurn_)
-                LongestOther = std::max(LongestOther, TClock::now() - turnStart_);
-        });
-    }
-
     void Refresh(const std::function<void()>& run)
     {
         const auto start = TClock::now();
@@ -104,21 +82,14 @@ public:
         Refreshes.push_back({start, end});
         LastRefreshNs.store((end - start).count());
         RefreshRunning.store(false);
-        refreshInTurn_ = true;
     }
 
     // Written and read on the main thread.
     std::vector<TSpan> Refreshes;
-    TClock::duration LongestOther {};
     // Read by the clicking thread to aim its clicks.
     std::atomic<bool> RefreshRunning {false};
     std::atomic<TClock::rep> RefreshStartNs {0};
     std::atomic<TClock::rep> LastRefreshNs {0};
-
-private:
-    bool inTurn_ = false;
-    bool refreshInTurn_ = false;
-    TClock::time_point turnStart_;
 };
 
 // The clicks: press and release events built on the main thread (building a mouse event
@@ -214,7 +185,6 @@ int main(int argc, char* argv[])
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     application.Initialize(display ? TDisplay::Screen : TDisplay::Offscreen);
     TTimings app;
-    app.WatchLoop();
 
     TAnswerOk answerOk;
     TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
@@ -270,7 +240,6 @@ int main(int argc, char* argv[])
     PrintLine("click latency (median)", Median(latencyMs));
     PrintLine("click latency (max)", maxLatency);
     PrintLine("click handled after its refresh (max)", Ms(pastRefreshEnd));
-    PrintLine("longest loop turn without refresh (max)", Ms(app.LongestOther));
     std::printf("  %-40s%8s     (target: within one refresh)\n", "max latency <= max refresh",
         maxLatency <= maxRefresh ? "yes" : "no");
     return 0;

@@ -16,7 +16,6 @@ public:
     {
         Edit().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Edit().setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        Edit().setLineWrapMode(QPlainTextEdit::NoWrap);
         // Tab walks to the next control, as in every other control; it types no tab.
         Edit().setTabChangesFocus(true);
         Changed(TChange::Appearance);
