@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -127,6 +128,31 @@ TEST_F(GridModelTest, ShrinkingRemovesRowsAndSignalsOnlyRowsStillShown)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 3);
+}
+
+TEST_F(StringGridPeerTest, ARefreshThatFindsTheSameRowsKeepsTheScrollPosition)
+{
+    grid.SetBounds(0, 0, 300, 150);
+    grid.SetDefaultRowHeight(16);
+    auto refresh = [this] {
+        for (int row = 0; row < grid.RowCount(); ++row)
+            grid.EmptyRow(row);
+        grid.SetRowCount(1);
+        for (int row = 0; row < 200; ++row) {
+            grid.SetCells(2, row, "127.  0.  0.  1");
+            grid.SetRowCount(row + 2);
+        }
+    };
+    refresh();
+    ASSERT_TRUE(ShowForm(form));
+    QScrollBar& scroll = *Peer().View().verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 100);
+    scroll.setValue(100);
+    for (int i = 0; i < 3; ++i) {
+        refresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(scroll.value(), 100);
 }
 
 }  // namespace
