@@ -9,7 +9,7 @@ build: deps
 	cmake --build --preset release
 
 run: build
-	@scripts/run-portulon build/release/ui/portulon
+	build/release/ui/portulon
 
 # The fuzz targets, the ThreadSanitizer build (the backend's threads test alone) and the
 # Windows half (cross-built, its tests under Wine) run first, so that the Linux ctest summary

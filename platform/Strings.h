@@ -1,6 +1,9 @@
 #pragma once
-// The line target that the network module writes and the memo implements.
+// Lists of text lines: the line target that the network module writes, and the lines of the
+// memo and the list box. One contract for every list: Count lines, Strings(index) for
+// 0 <= index < Count (std::out_of_range otherwise), empty lines count like any other.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,16 +13,40 @@ public:
     virtual ~TStrings() = default;
     virtual void Clear() = 0;
     virtual void Add(const std::string& line) = 0;
+    virtual int Count() const = 0;
+    virtual const std::string& Strings(int index) const = 0;
 };
 
-// Lines kept in a vector: for callers that want the lines without a window.
+// Lines kept in a vector. OnChange, when set, is raised after every change.
 class TStringList final : public TStrings {
 public:
-    void Clear() override { lines_.clear(); }
-    void Add(const std::string& line) override { lines_.push_back(line); }
-    int Count() const { return static_cast<int>(lines_.size()); }
-    const std::string& Strings(int index) const { return lines_.at(static_cast<size_t>(index)); }
+    void Clear() override
+    {
+        lines_.clear();
+        Changed();
+    }
+    void Add(const std::string& line) override
+    {
+        lines_.push_back(line);
+        Changed();
+    }
+    int Count() const override { return static_cast<int>(lines_.size()); }
+    const std::string& Strings(int index) const override { return lines_.at(static_cast<size_t>(index)); }
+    // Replaces every line at once.
+    void Assign(std::vector<std::string> lines)
+    {
+        lines_ = std::move(lines);
+        Changed();
+    }
+
+    std::function<void()> OnChange;
 
 private:
+    void Changed()
+    {
+        if (OnChange)
+            OnChange();
+    }
+
     std::vector<std::string> lines_;
 };

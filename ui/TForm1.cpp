@@ -1,7 +1,6 @@
 #include "ui/TForm1.h"
 
-#include "platform/controls/QtWarningBox.h"
-#include "platform/controls/SystemRegionalSettings.h"
+#include "platform/controls/Peers.h"
 
 TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))
 {
@@ -9,7 +8,7 @@ TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))
         seams_.Clock = [] { return std::chrono::system_clock::now(); };
     regional_ = seams_.Regional ? *seams_.Regional : ReadSystemRegionalSettings();
     if (!seams_.WarningBox) {
-        ownWarningBox_ = std::make_unique<TQtWarningBox>(Handle());
+        ownWarningBox_ = CreateWarningBox(*this);
         seams_.WarningBox = ownWarningBox_.get();
     }
     stamps_ = std::make_unique<TRowStamps>(regional_);

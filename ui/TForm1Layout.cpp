@@ -1,13 +1,10 @@
 // The window's stored layout: controls in the order they are built, their places at 96 dpi,
-// texts, fonts, settings and tab order.
+// texts, fonts, settings and tab order. Where a face is missing, the toolkit's peers take a
+// face of the same kind.
 
-#include <QFontMetricsF>
-#include <QIcon>
-#include <QPixmap>
-
-#include "platform/controls/Fonts.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
+#include "ui/resources/Pictures.h"
 
 namespace {
 
@@ -15,92 +12,82 @@ constexpr char kHeading[] = "   date           time       local IP      local po
                             "rem. port/service     status";
 static_assert(sizeof kHeading - 1 == 107);
 
-// The grid and its heading share one character pitch, so that the heading's words stand
-// above their columns (the heading's "local IP" at character 29 over column 2, and so on).
-constexpr qreal kPitch = 6.3;
-
-QFont WithPitch(QFont font, qreal pitch)
-{
-    const qreal natural = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, pitch - natural);
-    return font;
-}
-
-const std::initializer_list<const char*> kSansFaces {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
-const std::initializer_list<const char*> kScreenFaces {"Terminal", "DejaVu Sans Mono", "Liberation Mono"};
-const std::initializer_list<const char*> kConsoleFaces {
-    "Lucida Console", "DejaVu Sans Mono", "Liberation Mono"};
-const std::initializer_list<const char*> kSmallFaces {"Small Fonts", "DejaVu Sans", "Liberation Sans"};
+const TFont kWindowFont {"MS Sans Serif", 11, DEFAULT_CHARSET, clWindowText, false};
+const TFont kLabelFont {"MS Sans Serif", 11, DEFAULT_CHARSET, clRed, false};
+const TFont kGridFont {"Terminal", 8, OEM_CHARSET, clWindowText, false};
+const TFont kHeadingFont {"Terminal", 9, OEM_CHARSET, clWindowText, true};
+const TFont kStartFont {"Lucida Console", 12, ANSI_CHARSET, clWindowText, false};
+const TFont kSmallFont {"Small Fonts", 7, ANSI_CHARSET, clWindowText, false};
 
 }  // namespace
 
 void TForm1::BuildControls()
 {
-    QWidget* form = Handle();
     SetCaption(" Portulon vqx 2003");
     SetClientSize(715, 628);
-    form->setFont(PickFont(kSansFaces, QFont::SansSerif, 11));
-    form->setWindowIcon(QIcon(QStringLiteral(":/portulon/portulon.xpm")));
+    SetColor(clBtnFace);
+    SetFont(kWindowFont);
+    SetIcon(Pictures::AppIcon);
 
-    sbClear = std::make_unique<TSpeedButton>(form);
+    sbClear = std::make_unique<TSpeedButton>(this);
     sbClear->SetBounds(475, 7, 85, 20);
     sbClear->SetCaption("Clear History");
     sbClear->SetFlat(true);
-    sbClear->SetGlyph(QPixmap(QStringLiteral(":/portulon/clear.xpm")),
-        QPixmap(QStringLiteral(":/portulon/clear-disabled.xpm")));
+    sbClear->SetGlyph(Pictures::ClearGlyph, Pictures::ClearGlyphDisabled);
 
-    Label1 = std::make_unique<TLabel>(form);
+    Label1 = std::make_unique<TLabel>(this);
     Label1->SetBounds(280, 8, 40, 13);
-    Label1->SetFontColor(Qt::red);
+    Label1->SetFont(kLabelFont);
     Label1->SetCaption("in action");
 
-    sgConnHist = std::make_unique<TStringGrid>(form, kGridColumns);
+    sgConnHist = std::make_unique<TStringGrid>(this, kGridColumns);
     sgConnHist->SetBounds(8, 53, 697, 444);
-    sgConnHist->SetFont(WithPitch(PickFont(kScreenFaces, QFont::Monospace, 10), kPitch));
+    sgConnHist->SetFont(kGridFont);
     sgConnHist->SetRowCount(2);
     sgConnHist->SetDefaultColWidth(100);
     sgConnHist->SetDefaultRowHeight(16);
     const int colWidths[kGridColumns] = {76, 79, 108, 105, 105, 100, 100};
     for (int col = 0; col < kGridColumns; ++col)
         sgConnHist->SetColWidth(col, colWidths[col]);
+    sgConnHist->SetTabOrder(0);
 
-    StaticText1 = std::make_unique<TStaticText>(form);
+    StaticText1 = std::make_unique<TStaticText>(this);
     StaticText1->SetBounds(8, 32, 681, 18);
-    StaticText1->SetFont(WithPitch(PickFont(kScreenFaces, QFont::Monospace, 10, true), kPitch));
-    StaticText1->SetSunken(true);
+    StaticText1->SetFont(kHeadingFont);
+    StaticText1->SetBorderStyle(sbsSunken);
     StaticText1->SetCaption(kHeading);
+    StaticText1->SetTabOrder(1);
 
-    cbShowListeners = std::make_unique<TCheckBox>(form);
+    cbShowListeners = std::make_unique<TCheckBox>(this);
     cbShowListeners->SetBounds(8, 10, 143, 19);
     cbShowListeners->SetCaption("Show Listening Ports");
     cbShowListeners->SetChecked(true);  // before OnClick is bound: no handler runs
+    cbShowListeners->SetTabOrder(2);
 
-    stStart = std::make_unique<TStaticText>(form);
+    stStart = std::make_unique<TStaticText>(this);
     stStart->SetBounds(4, 596, 677, 17);
-    stStart->SetFont(PickFont(kConsoleFaces, QFont::Monospace, 12));
-    stStart->SetSunken(true);
+    stStart->SetFont(kStartFont);
+    stStart->SetBorderStyle(sbsSunken);
+    stStart->SetTabOrder(3);
 
-    UDPMemo = std::make_unique<TMemo>(form);
+    UDPMemo = std::make_unique<TMemo>(this);
     UDPMemo->SetBounds(5, 504, 380, 75);
-    UDPMemo->SetFont(PickFont(kSmallFaces, QFont::SansSerif, 9));
+    UDPMemo->SetFont(kSmallFont);
+    UDPMemo->SetScrollBars(ssVertical);
     UDPMemo->Lines().Add("UDPMemo");
+    UDPMemo->SetTabOrder(4);
 
-    ListBox1 = std::make_unique<TListBox>(form);
+    ListBox1 = std::make_unique<TListBox>(this);
     ListBox1->SetBounds(416, 504, 273, 73);
-    ListBox1->SetFont(PickFont(kSmallFaces, QFont::SansSerif, 9));
-    ListBox1->SetItemHeight(12);
+    ListBox1->SetFont(kSmallFont);
+    ListBox1->SetItemHeight(8);
     ListBox1->Items().Add("UDP");
+    ListBox1->SetTabOrder(5);
 
-    Button1 = std::make_unique<TButton>(form);
+    Button1 = std::make_unique<TButton>(this);
     Button1->SetBounds(184, 8, 75, 17);
     Button1->SetCaption("Timer");
+    Button1->SetTabOrder(6);
 
     Timer = std::make_unique<TTimer>();
-
-    QWidget::setTabOrder(sgConnHist->Handle(), StaticText1->Handle());
-    QWidget::setTabOrder(StaticText1->Handle(), cbShowListeners->Handle());
-    QWidget::setTabOrder(cbShowListeners->Handle(), stStart->Handle());
-    QWidget::setTabOrder(stStart->Handle(), UDPMemo->Handle());
-    QWidget::setTabOrder(UDPMemo->Handle(), ListBox1->Handle());
-    QWidget::setTabOrder(ListBox1->Handle(), Button1->Handle());
 }

@@ -3,19 +3,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <vector>
 
-#include "platform/controls/MessageBox.h"
+#include "platform/controls/TApplication.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {
 
-class TAnswerOk final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string&) override { return mrOk; }
-};
+TApplication* Application = nullptr;
 
 std::vector<MIB_TCPROW> DistinctConnections(int n)
 {
@@ -43,10 +40,10 @@ void BM_Refresh(benchmark::State& state)
     TForm1 form(std::move(seams));
     form.Timer->SetEnabled(false);
     form.TimerTimer(nullptr);  // warm: storage of the grid and the index grown once
-    QCoreApplication::processEvents();
+    Application->ProcessMessages();
     for (auto _ : state) {
         form.TimerTimer(nullptr);
-        QCoreApplication::processEvents();
+        Application->ProcessMessages();
     }
     state.SetItemsProcessed(state.iterations() * n);
     fake::Reset();
@@ -57,10 +54,9 @@ BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    TApplication application;
+    application.Initialize(TDisplay::Offscreen);
+    Application = &application;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,7 +7,7 @@
 //
 // usage: click-latency [--clicks N] [--seed S]   (offscreen unless a display is set)
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -17,25 +17,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/controls/GridModel.h"
-#include "platform/controls/MessageBox.h"
+#include "platform/controls/TApplication.h"
+#include "platform/controls/qt/QtControlPeer.h"
+#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-class TAnswerOk final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string&) override { return mrOk; }
-};
 
 struct TOptions {
     int clicks = 32;
@@ -72,81 +69,27 @@ struct TSpan {
     TClock::time_point End;
 };
 
-// Times every event delivery from outside the window: the refresh is the timer event of
-// the window's periodic timer (a QTimer of the window's interval), the grid's flush is an
-// event to the grid's model. Only outermost deliveries are timed.
-class TTimedApplication final : public QApplication {
+// Times the refreshes: the window's timer handler, wrapped.
+class TTimings final {
 public:
-    TTimedApplication(int& argc, char** argv) : QApplication(argc, argv) { }
-
-    void Watch(int timerInterval, const QObject* gridModel)
+    void Refresh(const std::function<void()>& run)
     {
-        timerInterval_ = timerInterval;
-        gridModel_ = gridModel;
-    }
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (depth_ > 0) {
-            const TDepth nested(depth_);
-            return QApplication::notify(receiver, event);
-        }
-        const bool refresh = IsRefresh(receiver, event);
         const auto start = TClock::now();
-        if (refresh) {
-            RefreshStartNs.store(start.time_since_epoch().count());
-            RefreshRunning.store(true);
-        }
-        bool result = false;
-        {
-            const TDepth outer(depth_);
-            result = QApplication::notify(receiver, event);
-        }
+        RefreshStartNs.store(start.time_since_epoch().count());
+        RefreshRunning.store(true);
+        run();
         const auto end = TClock::now();
-        if (refresh) {
-            Refreshes.push_back({start, end});
-            LastRefreshNs.store((end - start).count());
-            RefreshRunning.store(false);
-        } else if (receiver == gridModel_) {
-            LongestFlush = std::max(LongestFlush, end - start);
-        } else {
-            LongestOther = std::max(LongestOther, end - start);
-        }
-        return result;
+        Refreshes.push_back({start, end});
+        LastRefreshNs.store((end - start).count());
+        RefreshRunning.store(false);
     }
 
     // Written and read on the main thread.
     std::vector<TSpan> Refreshes;
-    TClock::duration LongestFlush {};
-    TClock::duration LongestOther {};
     // Read by the clicking thread to aim its clicks.
     std::atomic<bool> RefreshRunning {false};
     std::atomic<TClock::rep> RefreshStartNs {0};
     std::atomic<TClock::rep> LastRefreshNs {0};
-
-private:
-    class TDepth final {
-    public:
-        explicit TDepth(int& depth) : depth_(depth) { ++depth_; }
-        ~TDepth() { --depth_; }
-        TDepth(const TDepth&) = delete;
-        TDepth& operator=(const TDepth&) = delete;
-
-    private:
-        int& depth_;
-    };
-
-    bool IsRefresh(QObject* receiver, QEvent* event) const
-    {
-        if (event->type() != QEvent::Timer)
-            return false;
-        const auto* timer = qobject_cast<const QTimer*>(receiver);
-        return timer != nullptr && !timer->isSingleShot() && timer->interval() == timerInterval_;
-    }
-
-    int depth_ = 0;
-    int timerInterval_ = -1;
-    const QObject* gridModel_ = nullptr;
 };
 
 // The clicks: press and release events built on the main thread (building a mouse event
@@ -176,7 +119,7 @@ void BuildClicks(TClicks& clicks, int count, const QPushButton& button)
 
 // The clicking thread. Even pairs aim their first click at a random point inside a running
 // refresh; odd pairs click at a random moment. The second click of a pair follows shortly.
-void ClickLoop(TTimedApplication& app, TClicks& clicks, QPushButton* button, int count, unsigned seed)
+void ClickLoop(TTimings& app, TClicks& clicks, QPushButton* button, int count, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -211,7 +154,7 @@ void ClickLoop(TTimedApplication& app, TClicks& clicks, QPushButton* button, int
         }
     }
     QMetaObject::invokeMethod(
-        &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        button, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 double Median(std::vector<double> values)
@@ -237,18 +180,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: click-latency [--clicks N] [--seed S]\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    TTimedApplication app(qtArgc, argv);
+    TApplication application;
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    application.Initialize(display ? TDisplay::Screen : TDisplay::Offscreen);
+    TTimings app;
 
     TAnswerOk answerOk;
     TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
-    app.Watch(form.Timer->Interval(), form.sgConnHist->Model());
+    form.Timer->SetOnTimer([&app, &form](TObject* sender) { app.Refresh([&] { form.TimerTimer(sender); }); });
     form.Show();
 
-    QPushButton* button = form.Button1->Button();
+    auto* button = qobject_cast<QPushButton*>(WidgetOf(*form.Button1));
     TClicks clicks;
     BuildClicks(clicks, options.clicks, *button);
     // Connected after the window's own binding: runs once Button1Click has run.
@@ -258,7 +201,7 @@ int main(int argc, char* argv[])
     });
 
     std::thread clicker(ClickLoop, std::ref(app), std::ref(clicks), button, options.clicks, options.seed);
-    QApplication::exec();
+    QCoreApplication::exec();
     clicker.join();
 
     if (clicks.Abandoned.load() || clicks.Handled.size() != static_cast<size_t>(options.clicks)) {
@@ -297,8 +240,6 @@ int main(int argc, char* argv[])
     PrintLine("click latency (median)", Median(latencyMs));
     PrintLine("click latency (max)", maxLatency);
     PrintLine("click handled after its refresh (max)", Ms(pastRefreshEnd));
-    PrintLine("grid flush (max)", Ms(app.LongestFlush));
-    PrintLine("longest other event (max)", Ms(app.LongestOther));
     std::printf("  %-40s%8s     (target: within one refresh)\n", "max latency <= max refresh",
         maxLatency <= maxRefresh ? "yes" : "no");
     return 0;

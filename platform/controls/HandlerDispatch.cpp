@@ -1,17 +1,11 @@
 #include "platform/controls/HandlerDispatch.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <exception>
 #include <utility>
 
-namespace {
+#include "platform/controls/Peers.h"
 
-void ShowErrorBox(const std::string& text)
-{
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
+namespace {
 
 THandlerErrorSink& Sink()
 {
@@ -19,13 +13,26 @@ THandlerErrorSink& Sink()
     return sink;
 }
 
+// At most one error box at a time. The box runs a nested event loop, in which a lasting
+// fault raises the same error again at every tick: those errors are dropped, or the boxes
+// would stack one inside the other without end.
+bool& Reporting()
+{
+    static bool reporting = false;
+    return reporting;
+}
+
 void Report(const std::string& text) noexcept
 {
+    if (Reporting())
+        return;
+    Reporting() = true;
     try {
         Sink()(text);
     } catch (...) {
         // Reporting failed as well (memory still exhausted): the handler has ended anyway.
     }
+    Reporting() = false;
 }
 
 }  // namespace

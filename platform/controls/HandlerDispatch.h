@@ -1,16 +1,17 @@
 #pragma once
-// The boundary between Qt's event loop and the window's handlers: an error raised in a
-// handler ends that handler, is shown in an error box, and the program goes on.
+// The boundary between the toolkit's event loop and the window's handlers: an error raised in a
+// handler ends that handler, is shown in an error box, and the program goes on. While an
+// error box is open, further errors are dropped.
 
 #include <functional>
 #include <string>
 
 #include "platform/controls/TObject.h"
 
-// Runs the handler, if bound, with the sender. Nothing escapes into Qt's event loop.
+// Runs the handler, if bound, with the sender. Nothing escapes into the toolkit's event loop.
 void DispatchEvent(const TNotifyEvent& handler, TObject* sender);
 
-// Shows the text of an error raised by a handler. The default is a modal critical box;
+// Shows the text of an error raised by a handler. The default is the toolkit's modal error box;
 // tests put their own sink in place. Returns the sink that was in place.
 using THandlerErrorSink = std::function<void(const std::string& text)>;
 THandlerErrorSink SetHandlerErrorSink(THandlerErrorSink sink);

@@ -1,17 +1,19 @@
 #include "platform/controls/TButton.h"
 
 #include "platform/controls/HandlerDispatch.h"
-#include "platform/controls/Texts.h"
 
-TButton::TButton(QWidget* parent)
-    : TControl(new QPushButton(parent)),
-      button_(static_cast<QPushButton*>(Handle()))
+TButton::TButton(TForm* parent) : TControl(parent, true)
 {
-    button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked, [this] { DispatchEvent(OnClick, this); });
+    SetPeer(CreatePeer(*this));
 }
 
 void TButton::SetCaption(const std::string& caption)
 {
-    button_->setText(ToQString(caption));
+    caption_ = caption;
+    Changed(TChange::Caption);
+}
+
+void TButton::Click()
+{
+    DispatchEvent(OnClick, this);
 }

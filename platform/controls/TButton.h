@@ -1,20 +1,21 @@
 #pragma once
 // A push button.
 
-#include <QPushButton>
 #include <string>
 
 #include "platform/controls/TControl.h"
 
 class TButton final : public TControl {
 public:
-    explicit TButton(QWidget* parent);
+    explicit TButton(TForm* parent);
 
+    const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    QPushButton* Button() const { return button_; }
+    // The user's press (mouse, Space or Enter): raises OnClick.
+    void Click();
 
     TNotifyEvent OnClick;
 
 private:
-    QPushButton* button_;
+    std::string caption_;
 };

@@ -1,36 +1,55 @@
 #include "platform/controls/TControl.h"
 
-#include <QPalette>
+#include "platform/controls/TForm.h"
 
-TControl::TControl(QWidget* widget) : widget_(widget)
+TControl::TControl(TForm* parent, bool tabStop) : parent_(parent), tabStop_(tabStop)
 {
+    if (parent_ != nullptr) {
+        font_ = parent_->Font();
+        parent_->Insert(this);
+    }
 }
 
 TControl::~TControl()
 {
-    delete widget_.data();
+    peer_.reset();
+    if (parent_ != nullptr)
+        parent_->Remove(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    widget_->setGeometry(left, top, width, height);
+    const TRect bounds {left, top, width, height};
+    if (bounds == bounds_)
+        return;
+    bounds_ = bounds;
+    Changed(TChange::Bounds);
 }
 
-QRect TControl::BoundsRect() const
+void TControl::SetFont(const TFont& font)
 {
-    return widget_->geometry();
+    if (font == font_)
+        return;
+    font_ = font;
+    Changed(TChange::Font);
 }
 
-void TControl::SetFont(const QFont& font)
+void TControl::SetTabOrder(int order)
 {
-    widget_->setFont(font);
+    tabOrder_ = order;
+    if (parent_ != nullptr)
+        parent_->TabOrderChanged();
 }
 
-void TControl::SetFontColor(const QColor& color)
+void TControl::SetTabStop(bool tabStop)
 {
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget_->setPalette(palette);
+    tabStop_ = tabStop;
+    if (parent_ != nullptr)
+        parent_->TabOrderChanged();
+}
+
+void TControl::Changed(TChange what) const
+{
+    if (peer_)
+        peer_->Changed(what);
 }

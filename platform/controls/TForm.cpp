@@ -1,46 +1,95 @@
 #include "platform/controls/TForm.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <algorithm>
 
 #include "platform/controls/HandlerDispatch.h"
-#include "platform/controls/Texts.h"
+#include "platform/controls/TControl.h"
 
-TForm::TForm() : widget_(std::make_unique<QWidget>())
+TForm::TForm() : peer_(CreatePeer(*this))
 {
-    // A fixed single frame: title, system menu, minimise and close, no resizing.
-    widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
-TForm::~TForm() = default;
-
-std::string TForm::Caption() const
+TForm::~TForm()
 {
-    return FromQString(widget_->windowTitle());
+    // Controls that outlive the form stand alone from here on.
+    peer_.reset();
+    for (TControl* control : controls_)
+        control->parent_ = nullptr;
 }
 
 void TForm::SetCaption(const std::string& caption)
 {
-    widget_->setWindowTitle(ToQString(caption));
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Changed(TChange::Caption);
 }
 
 void TForm::SetClientSize(int width, int height)
 {
-    widget_->setFixedSize(width, height);
+    clientWidth_ = width;
+    clientHeight_ = height;
+    Changed(TChange::Bounds);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    font_ = font;
+    Changed(TChange::Font);
+}
+
+void TForm::SetColor(TColor color)
+{
+    color_ = color;
+    Changed(TChange::Appearance);
+}
+
+void TForm::SetIcon(const TPictureName& icon)
+{
+    icon_ = icon;
+    Changed(TChange::Appearance);
 }
 
 void TForm::Show()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = widget_->rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        widget_->move(frame.topLeft());
+    if (peer_)
+        peer_->Show();
+}
+
+std::vector<TControl*> TForm::TabOrderList() const
+{
+    std::vector<TControl*> list;
+    for (TControl* control : controls_) {
+        if (control->TabStop() && control->TabOrder() >= 0)
+            list.push_back(control);
     }
-    widget_->show();
+    std::stable_sort(list.begin(), list.end(),
+        [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return list;
 }
 
 void TForm::DoCreate()
 {
     DispatchEvent(OnCreate, this);
+}
+
+void TForm::Insert(TControl* control)
+{
+    controls_.push_back(control);
+}
+
+void TForm::Remove(TControl* control)
+{
+    std::erase(controls_, control);
+}
+
+void TForm::TabOrderChanged() const
+{
+    Changed(TChange::TabOrder);
+}
+
+void TForm::Changed(TChange what) const
+{
+    if (peer_)
+        peer_->Changed(what);
 }

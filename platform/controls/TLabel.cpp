@@ -1,35 +1,26 @@
 #include "platform/controls/TLabel.h"
 
-#include "platform/controls/Texts.h"
-
-TLabel::TLabel(QWidget* parent) : TControl(new QLabel(parent)), label_(static_cast<QLabel*>(Handle()))
+TLabel::TLabel(TForm* parent) : TControl(parent, false)
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-std::string TLabel::Caption() const
-{
-    return FromQString(label_->text());
+    SetPeer(CreatePeer(*this));
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
-    const QString text = ToQString(caption);
-    if (text == label_->text())
+    if (caption == caption_)
         return;
-    label_->setText(text);
-    Fit();
+    caption_ = caption;
+    Changed(TChange::Caption);
 }
 
 void TLabel::SetAutoSize(bool autoSize)
 {
     autoSize_ = autoSize;
-    Fit();
+    Changed(TChange::Caption);
 }
 
-void TLabel::Fit()
+void TLabel::TextMeasured(int width, int height)
 {
     if (autoSize_)
-        label_->resize(label_->fontMetrics().size(0, label_->text()));
+        SetBounds(BoundsRect().Left, BoundsRect().Top, width, height);
 }

@@ -1,25 +1,24 @@
 #pragma once
 // A text label. With AutoSize on (the default) it takes the size of its text, from its
-// top-left corner.
+// top-left corner; the peer measures the text and tells the size back.
 
-#include <QLabel>
 #include <string>
 
 #include "platform/controls/TControl.h"
 
 class TLabel final : public TControl {
 public:
-    explicit TLabel(QWidget* parent);
+    explicit TLabel(TForm* parent);
 
-    std::string Caption() const;
+    const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
-    QLabel* Label() const { return label_; }
+    // The size of the caption in the label's font, measured by the peer: taken as the
+    // label's size when AutoSize is on.
+    void TextMeasured(int width, int height);
 
 private:
-    void Fit();
-
-    QLabel* label_;
+    std::string caption_;
     bool autoSize_ = true;
 };

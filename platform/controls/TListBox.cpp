@@ -1,34 +1,13 @@
 #include "platform/controls/TListBox.h"
 
-#include "platform/controls/Texts.h"
-
-TListBox::TListBox(QWidget* parent)
-    : TControl(new QListWidget(parent)),
-      list_(static_cast<QListWidget*>(Handle())),
-      items_(list_)
+TListBox::TListBox(TForm* parent) : TControl(parent, true)
 {
-    list_->setUniformItemSizes(true);
-    list_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    items_.OnChange = [this] { Changed(TChange::Lines); };
+    SetPeer(CreatePeer(*this));
 }
 
-void TListBoxItems::Clear()
+void TListBox::SetItemHeight(int height)
 {
-    list_->clear();
-}
-
-void TListBoxItems::Add(const std::string& item)
-{
-    auto* row = new QListWidgetItem(ToQString(item), list_);
-    if (itemHeight_ > 0)
-        row->setSizeHint(QSize(0, itemHeight_));
-}
-
-int TListBoxItems::Count() const
-{
-    return list_->count();
-}
-
-std::string TListBoxItems::Strings(int index) const
-{
-    return FromQString(list_->item(index)->text());
+    itemHeight_ = height;
+    Changed(TChange::Lines);
 }

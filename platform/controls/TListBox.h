@@ -1,35 +1,20 @@
 #pragma once
 // A list of text items.
 
-#include <QListWidget>
-#include <string>
-
 #include "platform/Strings.h"
 #include "platform/controls/TControl.h"
 
-class TListBoxItems final : public TStrings {
-public:
-    explicit TListBoxItems(QListWidget* list) : list_(list) { }
-    void Clear() override;
-    void Add(const std::string& item) override;
-    int Count() const;
-    std::string Strings(int index) const;
-    void SetItemHeight(int height) { itemHeight_ = height; }
-
-private:
-    QListWidget* list_;
-    int itemHeight_ = 0;
-};
-
 class TListBox final : public TControl {
 public:
-    explicit TListBox(QWidget* parent);
+    explicit TListBox(TForm* parent);
 
-    TListBoxItems& Items() { return items_; }
-    const TListBoxItems& Items() const { return items_; }
-    void SetItemHeight(int height) { items_.SetItemHeight(height); }
+    TStringList& Items() { return items_; }
+    const TStringList& Items() const { return items_; }
+    // The height of one item in pixels at 96 dpi; 0: the font's.
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int height);
 
 private:
-    QListWidget* list_;
-    TListBoxItems items_;
+    TStringList items_;
+    int itemHeight_ = 0;
 };

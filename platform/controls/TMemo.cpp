@@ -1,39 +1,22 @@
 #include "platform/controls/TMemo.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
+#include <utility>
 
-#include "platform/controls/Texts.h"
-
-TMemo::TMemo(QWidget* parent)
-    : TControl(new QPlainTextEdit(parent)),
-      edit_(static_cast<QPlainTextEdit*>(Handle())),
-      lines_(edit_)
+TMemo::TMemo(TForm* parent) : TControl(parent, true)
 {
-    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lines_.OnChange = [this] { Changed(TChange::Lines); };
+    SetPeer(CreatePeer(*this));
 }
 
-void TMemoLines::Clear()
+void TMemo::SetScrollBars(TScrollStyle scrollBars)
 {
-    edit_->clear();
+    scrollBars_ = scrollBars;
+    Changed(TChange::Appearance);
 }
 
-void TMemoLines::Add(const std::string& line)
+void TMemo::TypedLines(std::vector<std::string> lines)
 {
-    edit_->appendPlainText(ToQString(line));
-}
-
-int TMemoLines::Count() const
-{
-    const QTextDocument* document = edit_->document();
-    if (document->isEmpty())
-        return 0;
-    return document->blockCount();
-}
-
-std::string TMemoLines::Strings(int index) const
-{
-    return FromQString(edit_->document()->findBlockByNumber(index).text());
+    auto onChange = std::exchange(lines_.OnChange, nullptr);
+    lines_.Assign(std::move(lines));
+    lines_.OnChange = std::move(onChange);
 }

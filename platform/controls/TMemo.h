@@ -1,37 +1,27 @@
 #pragma once
 // A multi-line text box the user may type into. Lines is the line target that the network
-// module fills.
+// module fills; what the user types becomes its lines (the peer tells them back).
 
-#include <QPlainTextEdit>
 #include <string>
+#include <vector>
 
 #include "platform/Strings.h"
 #include "platform/controls/TControl.h"
 
-class TMemo;
-
-// The memo's text as lines. Reads what the box shows, typed text included.
-class TMemoLines final : public TStrings {
-public:
-    explicit TMemoLines(QPlainTextEdit* edit) : edit_(edit) { }
-    void Clear() override;
-    void Add(const std::string& line) override;
-    int Count() const;
-    std::string Strings(int index) const;
-
-private:
-    QPlainTextEdit* edit_;
-};
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 class TMemo final : public TControl {
 public:
-    explicit TMemo(QWidget* parent);
+    explicit TMemo(TForm* parent);
 
-    TMemoLines& Lines() { return lines_; }
-    const TMemoLines& Lines() const { return lines_; }
-    QPlainTextEdit* Edit() const { return edit_; }
+    TStringList& Lines() { return lines_; }
+    const TStringList& Lines() const { return lines_; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle scrollBars);
+    // The lines as the user has edited them; the peer already shows them.
+    void TypedLines(std::vector<std::string> lines);
 
 private:
-    QPlainTextEdit* edit_;
-    TMemoLines lines_;
+    TStringList lines_;
+    TScrollStyle scrollBars_ = ssNone;
 };

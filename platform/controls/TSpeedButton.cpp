@@ -1,38 +1,32 @@
 #include "platform/controls/TSpeedButton.h"
 
-#include <QIcon>
-
 #include "platform/controls/HandlerDispatch.h"
-#include "platform/controls/Texts.h"
 
-TSpeedButton::TSpeedButton(QWidget* parent)
-    : TControl(new QToolButton(parent)),
-      button_(static_cast<QToolButton*>(Handle()))
+TSpeedButton::TSpeedButton(TForm* parent) : TControl(parent, false)
 {
-    button_->setFocusPolicy(Qt::NoFocus);
-    button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button_->setIconSize(QSize(16, 16));
-    QObject::connect(button_, &QToolButton::clicked, [this] { DispatchEvent(OnClick, this); });
+    SetPeer(CreatePeer(*this));
 }
 
 void TSpeedButton::SetCaption(const std::string& caption)
 {
-    button_->setText(ToQString(caption));
+    caption_ = caption;
+    Changed(TChange::Caption);
 }
 
 void TSpeedButton::SetFlat(bool flat)
 {
-    button_->setAutoRaise(flat);
+    flat_ = flat;
+    Changed(TChange::Appearance);
 }
 
-void TSpeedButton::SetGlyph(const QPixmap& normal, const QPixmap& disabled)
+void TSpeedButton::SetGlyph(const TPictureName& normal, const TPictureName& disabled)
 {
-    QIcon icon;
-    if (!normal.isNull()) {
-        icon.addPixmap(normal, QIcon::Normal);
-        icon.addPixmap(normal, QIcon::Active);
-    }
-    if (!disabled.isNull())
-        icon.addPixmap(disabled, QIcon::Disabled);
-    button_->setIcon(icon);
+    glyph_ = normal;
+    glyphDisabled_ = disabled;
+    Changed(TChange::Appearance);
+}
+
+void TSpeedButton::Click()
+{
+    DispatchEvent(OnClick, this);
 }

@@ -1,28 +1,20 @@
 #include "platform/controls/TStaticText.h"
 
-#include "platform/controls/Texts.h"
-
-TStaticText::TStaticText(QWidget* parent)
-    : TControl(new QLabel(parent)),
-      label_(static_cast<QLabel*>(Handle()))
+TStaticText::TStaticText(TForm* parent) : TControl(parent, false)
 {
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label_->setWordWrap(false);
-}
-
-std::string TStaticText::Caption() const
-{
-    return FromQString(label_->text());
+    SetPeer(CreatePeer(*this));
 }
 
 void TStaticText::SetCaption(const std::string& caption)
 {
-    label_->setText(ToQString(caption));
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Changed(TChange::Caption);
 }
 
-void TStaticText::SetSunken(bool sunken)
+void TStaticText::SetBorderStyle(TStaticBorderStyle style)
 {
-    label_->setFrameStyle(sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    label_->setLineWidth(1);
+    borderStyle_ = style;
+    Changed(TChange::Appearance);
 }

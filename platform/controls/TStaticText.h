@@ -1,20 +1,23 @@
 #pragma once
-// A line of static text in a sunken border, of the size it was given (AutoSize off).
+// A line of static text of the size it was given (AutoSize off), in a sunken border when
+// BorderStyle is sbsSunken. It takes no keyboard focus.
 
-#include <QLabel>
 #include <string>
 
 #include "platform/controls/TControl.h"
 
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
 class TStaticText final : public TControl {
 public:
-    explicit TStaticText(QWidget* parent);
+    explicit TStaticText(TForm* parent);
 
-    std::string Caption() const;
+    const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    void SetSunken(bool sunken);
-    QLabel* Label() const { return label_; }
+    TStaticBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TStaticBorderStyle style);
 
 private:
-    QLabel* label_;
+    std::string caption_;
+    TStaticBorderStyle borderStyle_ = sbsNone;
 };

@@ -1,45 +1,23 @@
 #include "platform/controls/TStringGrid.h"
 
-#include <QHeaderView>
-
-#include "platform/controls/GridModel.h"
+#include <algorithm>
+#include <memory>
 
 namespace {
 const std::string kEmpty;
 }
 
-TStringGrid::TStringGrid(QWidget* parent, int colCount)
-    : TControl(new QTableView(parent)),
-      view_(static_cast<QTableView*>(Handle())),
-      model_(std::make_unique<TGridModel>(*this)),
-      colCount_(colCount)
+TStringGrid::TStringGrid(TForm* parent, int colCount)
+    : TControl(parent, true),
+      colCount_(std::max(colCount, 1)),
+      colWidths_(static_cast<size_t>(colCount_), defaultColWidth_)
 {
-    model_->Publish();
-    view_->setModel(model_.get());
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view_->setShowGrid(true);
-    view_->setWordWrap(false);
-    view_->setTextElideMode(Qt::ElideNone);
-    view_->setCornerButtonEnabled(false);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (QHeaderView* header : {view_->horizontalHeader(), view_->verticalHeader()}) {
-        header->hide();
-        header->setSectionsMovable(false);
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        header->setMinimumSectionSize(1);
-        header->setStretchLastSection(false);
-    }
-    SetDefaultColWidth(64);
-    SetDefaultRowHeight(24);
+    std::unique_ptr<TStringGridPeer> peer = CreatePeer(*this);
+    peer_ = peer.get();
+    SetPeer(std::move(peer));
 }
 
-TStringGrid::~TStringGrid()
-{
-    view_->setModel(nullptr);
-}
+TStringGrid::~TStringGrid() = default;
 
 const std::string& TStringGrid::Cells(int col, int row) const
 {
@@ -65,7 +43,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text)
         rowHolds_[static_cast<size_t>(row)] = true;
     }
     cells_[Slot(col, row)].assign(text);
-    NoteWritten(row);
+    NoteWritten(row, row);
 }
 
 void TStringGrid::EmptyRow(int row)
@@ -75,7 +53,7 @@ void TStringGrid::EmptyRow(int row)
     // Marked, not swept: a clear of 100,000 rows touches one flag per row instead of every
     // cell, and the cells are emptied when the row is next written.
     rowHolds_[static_cast<size_t>(row)] = false;
-    NoteWritten(row);
+    NoteWritten(row, row);
 }
 
 void TStringGrid::SetRowCount(int rowCount)
@@ -88,39 +66,41 @@ void TStringGrid::SetRowCount(int rowCount)
     if (fixedRows_ >= rowCount_) {
         const int oldFixed = fixedRows_;
         fixedRows_ = rowCount_ - 1;
-        model_->NoteRowsWritten(fixedRows_, oldFixed - 1);
+        NoteWritten(fixedRows_, oldFixed - 1);
     }
-    model_->NoteRowCountChanged();
+    Changed(TChange::RowCount);
 }
 
 void TStringGrid::SetDefaultColWidth(int width)
 {
-    view_->horizontalHeader()->setDefaultSectionSize(width);
-    for (int col = 0; col < colCount_; ++col)
-        view_->horizontalHeader()->resizeSection(col, width);
-}
-
-void TStringGrid::SetColWidth(int col, int width)
-{
-    view_->horizontalHeader()->resizeSection(col, width);
+    defaultColWidth_ = width;
+    std::fill(colWidths_.begin(), colWidths_.end(), width);
+    Changed(TChange::ColWidths);
 }
 
 int TStringGrid::ColWidth(int col) const
 {
-    return view_->horizontalHeader()->sectionSize(col);
+    if (col < 0 || col >= colCount_)
+        return 0;
+    return colWidths_[static_cast<size_t>(col)];
+}
+
+void TStringGrid::SetColWidth(int col, int width)
+{
+    if (col < 0 || col >= colCount_)
+        return;
+    colWidths_[static_cast<size_t>(col)] = width;
+    Changed(TChange::ColWidths);
 }
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    view_->verticalHeader()->setDefaultSectionSize(height);
+    defaultRowHeight_ = height;
+    Changed(TChange::ColWidths);
 }
 
-int TStringGrid::DefaultRowHeight() const
+void TStringGrid::NoteWritten(int first, int last) const
 {
-    return view_->verticalHeader()->defaultSectionSize();
-}
-
-void TStringGrid::NoteWritten(int row)
-{
-    model_->NoteRowsWritten(row, row);
+    if (peer_ != nullptr)
+        peer_->RowsWritten(first, last);
 }

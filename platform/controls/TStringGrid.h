@@ -1,21 +1,17 @@
 #pragma once
 // A grid of text cells. Cells are kept by row index, independently of RowCount: lowering
-// RowCount empties nothing, and rows that come back show what their indexes still hold.
-// The view hears of changes once per turn of the event loop, as the rows written since.
+// RowCount empties nothing, and rows that come back show what their indexes still hold. The
+// user can select and scroll but not edit, resize or move; the peer reads cells on demand.
 
-#include <QTableView>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/controls/TControl.h"
 
-class TGridModel;
-
 class TStringGrid final : public TControl {
 public:
-    TStringGrid(QWidget* parent, int colCount);
+    TStringGrid(TForm* parent, int colCount);
     ~TStringGrid() override;
 
     int ColCount() const { return colCount_; }
@@ -30,31 +26,34 @@ public:
     int FixedRows() const { return fixedRows_; }
     int FixedCols() const { return 0; }
 
+    int DefaultColWidth() const { return defaultColWidth_; }
+    // Sets every column to the width.
     void SetDefaultColWidth(int width);
-    void SetColWidth(int col, int width);
     int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
-    int DefaultRowHeight() const;
 
-    QTableView* View() const { return view_; }
-    TGridModel* Model() const { return model_.get(); }
+    TStringGridPeer* GridPeer() const { return peer_; }
 
 private:
-    void NoteWritten(int row);
+    void NoteWritten(int first, int last) const;
     size_t Slot(int col, int row) const
     {
         return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
     }
 
-    QTableView* view_;
-    std::unique_ptr<TGridModel> model_;
     int colCount_;
     int rowCount_ = 5;
     int fixedRows_ = 1;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    std::vector<int> colWidths_;
     // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
     // their storage for the next texts.
     std::vector<std::string> cells_;
     // Per stored row: whether its cells are to be read; an emptied row reads as empty.
     std::vector<bool> rowHolds_;
     size_t storedRows_ = 0;
+    TStringGridPeer* peer_ = nullptr;  // owned by TControl
 };

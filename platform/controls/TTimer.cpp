@@ -4,10 +4,11 @@
 
 #include "platform/controls/HandlerDispatch.h"
 
-TTimer::TTimer()
+TTimer::TTimer() : peer_(CreatePeer(*this))
 {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { DispatchEvent(onTimer_, this); });
 }
+
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled)
 {
@@ -22,22 +23,27 @@ void TTimer::SetInterval(int milliseconds)
     if (milliseconds == interval_)
         return;
     interval_ = milliseconds;
-    timer_.stop();
+    peer_->Stop();
     Update();
 }
 
 void TTimer::SetOnTimer(TNotifyEvent handler)
 {
     onTimer_ = std::move(handler);
-    timer_.stop();
+    peer_->Stop();
     Update();
+}
+
+void TTimer::Tick()
+{
+    DispatchEvent(onTimer_, this);
 }
 
 void TTimer::Update()
 {
     const bool counting = enabled_ && interval_ > 0 && onTimer_;
-    if (counting && !timer_.isActive())
-        timer_.start(interval_);
+    if (counting && !peer_->Active())
+        peer_->Start(interval_);
     else if (!counting)
-        timer_.stop();
+        peer_->Stop();
 }

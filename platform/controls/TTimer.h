@@ -3,13 +3,15 @@
 // Assigning a property the value it already has changes nothing; switching it on starts a
 // full new interval.
 
-#include <QTimer>
+#include <memory>
 
+#include "platform/controls/Peers.h"
 #include "platform/controls/TObject.h"
 
 class TTimer final : public TObject {
 public:
     TTimer();
+    ~TTimer() override;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -18,14 +20,17 @@ public:
     void SetOnTimer(TNotifyEvent handler);
 
     // Whether ticks are being counted, and the milliseconds left until the next one.
-    bool Counting() const { return timer_.isActive(); }
-    int RemainingTime() const { return timer_.remainingTime(); }
+    bool Counting() const { return peer_->Active(); }
+    int RemainingTime() const { return peer_->RemainingTime(); }
+
+    // Called by the peer when an interval has elapsed: raises OnTimer.
+    void Tick();
 
 private:
     void Update();
 
-    QTimer timer_;
     bool enabled_ = true;
     int interval_ = 1000;
     TNotifyEvent onTimer_;
+    std::unique_ptr<TTimerPeer> peer_;
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <QWidget>
 #include <vector>
 
 #include "platform/controls/TCheckBox.h"
@@ -12,16 +10,13 @@ class CheckBoxTest : public ::testing::Test {
 protected:
     CheckBoxTest()
     {
-        box.SetBounds(0, 0, 140, 20);
-        parent.show();
         box.SetChecked(true);  // before binding: no event
         box.OnClick = [this](TObject* sender) {
             EXPECT_EQ(sender, &box);
             seen.push_back(box.State());
         };
     }
-    QWidget parent;
-    TCheckBox box {&parent};
+    TCheckBox box {nullptr};
     std::vector<TCheckBoxState> seen;
 };
 
@@ -40,8 +35,18 @@ TEST_F(CheckBoxTest, ClicksAlternateBetweenCheckedAndUncheckedWithoutAllowGrayed
     box.SetState(cbGrayed);
     seen.clear();
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(box.Box(), Qt::LeftButton, {}, QPoint(5, 10));
+        box.Click();
     EXPECT_EQ(seen, (std::vector<TCheckBoxState> {cbChecked, cbUnchecked, cbChecked}));
+}
+
+TEST_F(CheckBoxTest, WithAllowGrayedClicksWalkThroughAllThreeStates)
+{
+    box.SetAllowGrayed(true);
+    box.SetState(cbUnchecked);
+    seen.clear();
+    for (int i = 0; i < 3; ++i)
+        box.Click();
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState> {cbGrayed, cbChecked, cbUnchecked}));
 }
 
 }  // namespace

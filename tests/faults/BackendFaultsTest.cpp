@@ -18,6 +18,7 @@
 #include "tests/faults/FaultCases.h"
 #include "tests/faults/ScriptedTransport.h"
 #include "tests/support/DiagReplies.h"
+#include "tests/support/Lines.h"
 
 namespace {
 
@@ -36,15 +37,6 @@ ULONG TcpSizeQuery(ULONG* size)
 ULONG UdpSizeQuery(ULONG* size)
 {
     return GetUdpTable(nullptr, size, true);
-}
-
-// The UDP memo as a list of its lines.
-std::vector<std::string> Lines(const TStringList& lines)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out.push_back(lines.Strings(i));
-    return out;
 }
 
 class BackendFaults : public ::testing::Test {
@@ -79,7 +71,7 @@ TEST_F(BackendFaults, EachFaultFailsTheCallWithItsCodeAndTheReadersShowNothing)
         TStringList lines;
         ReadBoth(list, lines);
         EXPECT_TRUE(list.empty());
-        EXPECT_EQ(lines.Count(), 0) << "memo: " << ::testing::PrintToString(Lines(lines));
+        EXPECT_EQ(lines.Count(), 0) << "memo: " << ::testing::PrintToString(LinesOf(lines));
         EXPECT_FALSE(transport.open());
     }
 }
@@ -102,7 +94,7 @@ TEST_F(BackendFaults, ReadersRecoverOnTheCallAfterAFault)
         ASSERT_EQ(list.size(), 3u);
         EXPECT_EQ(list[0].LocalPort, "HTTP");
         EXPECT_EQ(list[0].StateName, "listening");
-        EXPECT_EQ(Lines(lines),
+        EXPECT_EQ(LinesOf(lines),
             (std::vector<std::string> {
                 "  0.  0.  0.  0 : HTTP  ", "127.  0.  0.  1 : 40000 ", "127.  0.  0.  1 : 41000 "}));
         // One dump per reader: the size query's dump serves the read.
@@ -147,7 +139,7 @@ TEST_F(ProcFallback, ReadableFilesServeTheReaders)
     ReadBoth(list, lines);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].LocalPort, "HTTP");
-    EXPECT_EQ(Lines(lines), std::vector<std::string> {"127.  0.  0.  1 : DNS   "});
+    EXPECT_EQ(LinesOf(lines), std::vector<std::string> {"127.  0.  0.  1 : DNS   "});
 }
 
 TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)

@@ -7,20 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/controls/MessageBox.h"
 #include "tests/faults/FaultCases.h"
 #include "tests/faults/ScriptedTransport.h"
+#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {
 
 using faults::ScriptedTransport;
 using faults::TransportInPlace;
-
-class TAnswerOk final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string&) override { return mrOk; }
-};
 
 TEST(WindowFaults, RefreshGoesOnThroughEveryFault)
 {

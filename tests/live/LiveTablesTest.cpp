@@ -19,6 +19,7 @@
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"
+#include "tests/support/Lines.h"
 
 namespace {
 
@@ -93,14 +94,6 @@ std::vector<std::vector<std::string>> Texts(const std::vector<TTcpConnStatus>& l
     return out;
 }
 
-std::vector<std::string> Lines(const TStringList& lines)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out.push_back(lines.Strings(i));
-    return out;
-}
-
 // What the readers make of the known sockets: the records in sorted order (the TIME_WAIT
 // connection is not among them) and the UDP lines.
 const std::vector<std::vector<std::string>> kKnownRecords = {
@@ -128,7 +121,7 @@ TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
 
     TStringList lines;
     ReadUdpListeners(&lines);
-    EXPECT_EQ(Lines(lines), std::vector<std::string> {"no entries."});
+    EXPECT_EQ(LinesOf(lines), std::vector<std::string> {"no entries."});
 
     ULONG size = 0;
     EXPECT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
@@ -150,7 +143,7 @@ TEST_F(LiveTables, ReadersListTheKnownSocketsInSortedOrder)
 
     TStringList lines;
     ReadUdpListeners(&lines);
-    EXPECT_EQ(Lines(lines), kKnownUdpLines);
+    EXPECT_EQ(LinesOf(lines), kKnownUdpLines);
 }
 
 TEST_F(LiveTables, RawTablesMatchWhatSsLists)

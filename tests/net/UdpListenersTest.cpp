@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
+#include "tests/support/Lines.h"
 
 namespace {
 
 using fake::Address;
 using fake::UdpRow;
-
-std::vector<std::string> LinesOf(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i) {
-        lines.push_back(list.Strings(i));
-    }
-    return lines;
-}
 
 class ReadUdpListenersTest : public ::testing::Test {
 protected:
@@ -36,6 +30,8 @@ class RecordingLines final : public TStrings {
 public:
     void Clear() override { ++clears; }
     void Add(const std::string&) override { ++adds; }
+    int Count() const override { return 0; }
+    const std::string& Strings(int) const override { throw std::out_of_range("no lines kept"); }
     int clears = 0;
     int adds = 0;
 };

@@ -6,7 +6,6 @@
 //   portulon_soak [--refreshes N] [--max-growth-kib K]
 // With --max-growth-kib it fails when memory grew by more than K KiB between the two.
 
-#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/MessageBox.h"
+#include "platform/controls/TApplication.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {
-
-class TAnswerOk final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string&) override
-    {
-        ++shown;
-        return mrOk;
-    }
-    long shown = 0;
-};
 
 // Resident memory of this process in KiB, from /proc/self/status.
 long ResidentKib()
@@ -100,10 +90,8 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    TApplication application;
+    application.Initialize(TDisplay::Offscreen);
 
     // A clock that can raise exhausted memory at a chosen reading, as an allocation would.
     long clockReads = 0;
@@ -129,7 +117,7 @@ int main(int argc, char* argv[])
             ++raised;  // the window's error box would show it; the program goes on
         }
         failAtRead = -1;
-        QCoreApplication::processEvents();
+        application.ProcessMessages();
         if (n == 1000)
             rssAt1000 = ResidentKib();
     }
@@ -139,7 +127,7 @@ int main(int argc, char* argv[])
 
     std::printf(
         "soak: %ld refreshes in %.1f s, %ld warnings answered, %ld refreshes ended by exhausted memory\n",
-        refreshes, seconds, answerOk.shown, raised);
+        refreshes, seconds, answerOk.Shown(), raised);
     if (refreshes >= 1000) {
         std::printf("soak: VmRSS after refresh 1000: %ld KiB; after refresh %ld: %ld KiB; growth %ld KiB\n",
             rssAt1000, refreshes, rssAtEnd, rssAtEnd - rssAt1000);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/MessageBox.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "tests/support/AnswerOk.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 
@@ -31,20 +31,15 @@ inline Clock::time_point LocalTime(int year, int month, int day, int hour, int m
     return Clock::from_time_t(std::mktime(&tm));
 }
 
-class TScriptedBox final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string& text) override
-    {
-        texts.push_back(text);
-        return answer;
-    }
-    TModalResult answer = mrOk;
-    std::vector<std::string> texts;
-};
-
 class FormTest : public ::testing::Test {
 protected:
-    FormTest() { fake::Reset(); }
+    // The fake's tables are emptied before the window is built: nothing of an earlier test
+    // reaches its start.
+    FormTest()
+    {
+        fake::Reset();
+        form = MakeForm();
+    }
     ~FormTest() override { fake::Reset(); }
 
     static TRegionalSettings Regional() { return {"dd/mm/yyyy", '.', ':', false, true, "", "", false}; }
@@ -55,7 +50,7 @@ protected:
         TForm1Seams seams;
         seams.Clock = [this] {
             ++clockReads;
-            if (throwOnRead == clockReads)
+            if (throwOnRead == clockReads || (throwFrom > 0 && clockReads >= throwFrom))
                 throw std::bad_alloc();
             const Clock::time_point reading = now;
             now += step;
@@ -87,9 +82,10 @@ protected:
     Clock::time_point now = LocalTime(2024, 3, 5, 14, 7, 9);
     Clock::duration step = Clock::duration::zero();
     int clockReads = 0;
-    int throwOnRead = 0;
-    TScriptedBox warnings;
-    std::unique_ptr<TForm1> form = MakeForm();
+    int throwOnRead = 0;  // the clock raises exhausted memory at this reading
+    int throwFrom = 0;  // and at every reading from this one on
+    TAnswerOk warnings;
+    std::unique_ptr<TForm1> form;
 };
 
 inline MIB_TCPROW Listener(uint32_t address, uint16_t port)

@@ -1,10 +1,7 @@
-#include <QApplication>
-#include <QMessageBox>
-#include <QTest>
-#include <QTimer>
+#include <algorithm>
 
 #include "platform/controls/HandlerDispatch.h"
-#include "platform/controls/QtWarningBox.h"
+#include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
 
 namespace {
@@ -56,49 +53,8 @@ TEST_F(RefreshTest, MoreThanAThousandRowsRaiseTheWarningAndOkClears)
     EXPECT_EQ(warnings.texts.at(0), kWarning);
 }
 
-// Counts the warnings open at once, passing each on to the real box.
-class TCountingBox final : public TMessageBox {
-public:
-    explicit TCountingBox(TMessageBox& inner) : inner_(inner) { }
-    TModalResult ShowWarning(const std::string& text) override
-    {
-        ++shown;
-        ++open;
-        mostOpen = std::max(mostOpen, open);
-        const TModalResult result = inner_.ShowWarning(text);
-        --open;
-        return result;
-    }
-    int shown = 0, open = 0, mostOpen = 0;
-
-private:
-    TMessageBox& inner_;
-};
-
-TEST_F(RefreshTest, TicksDueWhileTheRealWarningIsOpenStartNoSecondRefresh)
-{
-    TQtWarningBox real(nullptr);
-    TCountingBox counting(real);
-    form = MakeForm(&counting);
-    form->Timer->SetInterval(20);
-    fake::SetTcpRows(DistinctConnections(999));
-    fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 19)});
-    QTimer::singleShot(400, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-    });
-    form->TimerTimer(nullptr);
-    EXPECT_EQ(counting.shown, 1);
-    EXPECT_EQ(counting.mostOpen, 1);
-    EXPECT_EQ(fake::TcpCalls().size(), 2u);  // one size query, one read
-    EXPECT_EQ(RowCount(), 1001);  // the close box keeps the rows
-    EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "  0.  0.  0.  0 : CHARGEN");
-}
-
 TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)
 {
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
     struct Step {
         const char* press;
         bool running;
@@ -116,10 +72,12 @@ TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)
     };
     for (const Step& s : steps) {
         const std::string press = s.press;
-        QWidget* target = press == "Button1" ? static_cast<QWidget*>(form->Button1->Button())
-            : press == "sbClear"             ? static_cast<QWidget*>(form->sbClear->Button())
-                                             : static_cast<QWidget*>(form->cbShowListeners->Box());
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+        if (press == "Button1")
+            form->Button1->Click();
+        else if (press == "sbClear")
+            form->sbClear->Click();
+        else
+            form->cbShowListeners->Click();
         EXPECT_EQ(form->Timer->Enabled(), s.running) << s.press;
         EXPECT_EQ(form->Label1->Caption(), s.label) << s.press;
     }
@@ -133,12 +91,37 @@ TEST_F(RefreshTest, AnErrorInATickIsReportedAndTheWindowGoesOn)
     fake::SetTcpRows(DistinctConnections(3));
     form->Timer->SetInterval(10);
     throwOnRead = clockReads + 2;  // the first connection row of the next tick
-    const bool reportedInTime = QTest::qWaitFor([&] { return !reported.empty(); }, 3000);
+    const bool reportedInTime = WaitFor([&] { return !reported.empty(); }, 3000);
     SetHandlerErrorSink(previous);
     ASSERT_TRUE(reportedInTime);
     EXPECT_EQ(reported[0], std::bad_alloc().what());
     EXPECT_TRUE(form->Timer->Enabled());  // the tick's clear had started it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RowCount() == 5; }, 3000));  // later ticks run whole
+    EXPECT_TRUE(WaitFor([&] { return RowCount() == 5; }, 3000));  // later ticks run whole
+}
+
+// The error box runs a nested event loop, as the real modal box does (here: messages
+// dispatched for 300 ms). Ticks keep coming due inside it, since each tick's clear restarts
+// the timer, and every one of them fails again.
+TEST_F(RefreshTest, ALastingErrorOpensOneErrorBoxAtATimeAndTheWindowGoesOnAfterIt)
+{
+    int shown = 0, open = 0, mostOpen = 0;
+    const THandlerErrorSink previous = SetHandlerErrorSink([&](const std::string&) {
+        ++shown;
+        mostOpen = std::max(mostOpen, ++open);
+        WaitMs(300);
+        --open;
+    });
+    fake::SetTcpRows(DistinctConnections(3));
+    form->Timer->SetInterval(20);
+    throwFrom = clockReads + 1;
+    const bool secondBox = WaitFor([&] { return shown >= 2 && open == 0; }, 5000);
+    throwFrom = 0;
+    const bool goesOn = WaitFor([&] { return RowCount() == 5; }, 3000);
+    SetHandlerErrorSink(previous);
+    EXPECT_TRUE(secondBox);
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_TRUE(goesOn);
+    EXPECT_TRUE(form->Timer->Enabled());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include <QElapsedTimer>
-#include <QPalette>
-#include <QTest>
+#include <chrono>
 
+#include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
 
 namespace {
@@ -22,7 +21,7 @@ TEST_F(StartupTest, BeforeTheFirstTickTheWindowShowsItsStartState)
     ASSERT_EQ(form->ListBox1->Items().Count(), 1);
     EXPECT_EQ(form->ListBox1->Items().Strings(0), "UDP");
     EXPECT_EQ(form->Label1->Caption(), "in action");
-    EXPECT_EQ(form->Label1->Label()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(form->Label1->Font().Color, clRed);
     EXPECT_EQ(form->cbShowListeners->State(), cbChecked);
     EXPECT_EQ(form->StaticText1->Caption(),
         "   date           time       local IP      local port /service    remote IP    rem. port/service    "
@@ -44,7 +43,7 @@ TEST_F(StartupTest, ControlsStandWhereTheLayoutPutsThemInAWindowThatCannotBeResi
     struct Place {
         const char* name;
         const TControl* control;
-        QRect bounds;
+        TRect bounds;
     };
     const Place places[] = {
         {"sbClear", form->sbClear.get(), {475, 7, 85, 20}},
@@ -58,25 +57,26 @@ TEST_F(StartupTest, ControlsStandWhereTheLayoutPutsThemInAWindowThatCannotBeResi
     };
     for (const Place& p : places)
         EXPECT_EQ(p.control->BoundsRect(), p.bounds) << p.name;
-    EXPECT_EQ(form->Label1->BoundsRect().topLeft(), QPoint(280, 8));  // sized to its text
+    EXPECT_EQ(form->Label1->BoundsRect().Left, 280);  // sized to its text
+    EXPECT_EQ(form->Label1->BoundsRect().Top, 8);
+    EXPECT_GT(form->Label1->BoundsRect().Width, 0);
 
     const int widths[kGridColumns] = {76, 79, 108, 105, 105, 100, 100};
     for (int col = 0; col < kGridColumns; ++col)
         EXPECT_EQ(form->sgConnHist->ColWidth(col), widths[col]) << col;
     EXPECT_EQ(form->sgConnHist->DefaultRowHeight(), 16);
-    EXPECT_EQ(form->Handle()->minimumSize(), QSize(715, 628));
-    EXPECT_EQ(form->Handle()->maximumSize(), QSize(715, 628));
+    EXPECT_EQ(form->ClientWidth(), 715);
+    EXPECT_EQ(form->ClientHeight(), 628);
 }
 
 TEST_F(StartupTest, TheFirstRefreshComesOneIntervalAfterFormCreate)
 {
     fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 53)});
     form = MakeForm();
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(fake::TcpCalls().empty());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !fake::TcpCalls().empty(); }, 3000));
-    EXPECT_GE(elapsed.elapsed(), 900);
+    ASSERT_TRUE(WaitFor([] { return !fake::TcpCalls().empty(); }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "  0.  0.  0.  0 : DNS   ");
 }
 

@@ -1,9 +1,10 @@
-#include "platform/controls/SystemRegionalSettings.h"
+#include "platform/controls/Peers.h"
+#include "platform/controls/qt/RegionalSettings.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "platform/controls/Texts.h"
+#include "platform/controls/qt/Texts.h"
 
 namespace {
 

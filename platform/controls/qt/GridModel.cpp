@@ -1,11 +1,11 @@
-#include "platform/controls/GridModel.h"
+#include "platform/controls/qt/GridModel.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
 
 #include "platform/controls/TStringGrid.h"
-#include "platform/controls/Texts.h"
+#include "platform/controls/qt/Texts.h"
 
 TGridModel::TGridModel(const TStringGrid& grid) : grid_(grid)
 {

@@ -1,10 +1,13 @@
-#include "platform/controls/QtWarningBox.h"
+#include "platform/controls/qt/QtWarningBox.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 
-#include "platform/controls/Texts.h"
+#include "platform/controls/Peers.h"
+#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/Texts.h"
 
 namespace {
 
@@ -36,4 +39,9 @@ TModalResult TQtWarningBox::ShowWarning(const std::string& text)
     box.setEscapeButton(ok);
     box.exec();
     return !box.closedByCloseBox && box.clickedButton() == ok ? mrOk : mrCancel;
+}
+
+std::unique_ptr<TMessageBox> CreateWarningBox(TForm& owner)
+{
+    return std::make_unique<TQtWarningBox>(WidgetOf(owner));
 }

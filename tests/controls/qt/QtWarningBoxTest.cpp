@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/controls/QtWarningBox.h"
+#include "platform/controls/qt/QtWarningBox.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+#pragma once
+// What a toolkit supplies to the controls. Implemented by each toolkit's folder (qt/, win32/);
+// a program links exactly one of them.
+//
+// A control keeps every state and rule the window relies on; its peer shows that state and
+// reports the user's input back by calling the control (Click(), the memo's typed lines).
+// The control tells its peer what changed; the peer reads the new state from its control. A
+// peer may defer showing a change to the next turn of the event loop, but reads of the
+// control's state (Cells, Lines, State, Caption) are always up to date.
+
+#include <memory>
+#include <string>
+
+#include "platform/controls/DateTimeTexts.h"
+#include "platform/controls/MessageBox.h"
+
+class TForm;
+class TStringGrid;
+class TCheckBox;
+class TButton;
+class TSpeedButton;
+class TLabel;
+class TStaticText;
+class TMemo;
+class TListBox;
+class TTimer;
+
+enum class TChange {
+    Bounds,  // BoundsRect
+    Font,  // Font
+    Caption,  // Caption (form, label, static text, buttons, check box)
+    State,  // check box State and AllowGrayed
+    Lines,  // memo Lines, list box Items and ItemHeight
+    Appearance,  // Flat and Glyph, BorderStyle, Color, Icon, ScrollBars
+    TabOrder,  // TabOrder or TabStop of a control (told to the form's peer)
+    RowCount,  // grid RowCount and FixedRows
+    ColWidths,  // grid column widths and DefaultRowHeight
+};
+
+// A peer is destroyed before the rest of its control and must not call the control then.
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    virtual void Changed(TChange what) = 0;
+};
+
+class TFormPeer : public TControlPeer {
+public:
+    // Shows the window, centred on the screen when first shown.
+    virtual void Show() = 0;
+};
+
+class TStringGridPeer : public TControlPeer {
+public:
+    // Rows first..last were written or emptied.
+    virtual void RowsWritten(int first, int last) = 0;
+};
+
+class TTimerPeer {
+public:
+    virtual ~TTimerPeer() = default;
+    // Counts a full new interval and calls the timer's Tick() each time it elapses.
+    virtual void Start(int milliseconds) = 0;
+    virtual void Stop() = 0;
+    virtual bool Active() const = 0;
+    // Milliseconds left until the next tick; -1 when not active.
+    virtual int RemainingTime() const = 0;
+};
+
+// Each control makes its peer as the last step of its construction. A control's parent form
+// has its peer already.
+std::unique_ptr<TFormPeer> CreatePeer(TForm& form);
+std::unique_ptr<TStringGridPeer> CreatePeer(TStringGrid& grid);
+std::unique_ptr<TControlPeer> CreatePeer(TCheckBox& box);
+std::unique_ptr<TControlPeer> CreatePeer(TButton& button);
+std::unique_ptr<TControlPeer> CreatePeer(TSpeedButton& button);
+std::unique_ptr<TControlPeer> CreatePeer(TLabel& label);
+std::unique_ptr<TControlPeer> CreatePeer(TStaticText& text);
+std::unique_ptr<TControlPeer> CreatePeer(TMemo& memo);
+std::unique_ptr<TControlPeer> CreatePeer(TListBox& list);
+std::unique_ptr<TTimerPeer> CreatePeer(TTimer& timer);
+
+// The toolkit's modal warning box, owned by the form (see MessageBox.h for its answers).
+std::unique_ptr<TMessageBox> CreateWarningBox(TForm& owner);
+
+// The toolkit's modal error box for an error raised in a handler.
+void ShowErrorBox(const std::string& text);
+
+// The regional date and time settings of the user's locale, read once at start-up.
+TRegionalSettings ReadSystemRegionalSettings();

@@ -1,0 +1,69 @@
+#include "platform/controls/qt/QtGridPeer.h"
+
+#include <QHeaderView>
+
+#include "platform/controls/TStringGrid.h"
+
+TQtGridPeer::TQtGridPeer(TStringGrid& grid)
+    : TQtControlPeer(grid, std::make_unique<QTableView>()),
+      grid_(grid),
+      model_(std::make_unique<TGridModel>(grid))
+{
+    QTableView& view = View();
+    model_->Publish();
+    view.setModel(model_.get());
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectItems);
+    view.setShowGrid(true);
+    view.setWordWrap(false);
+    view.setTextElideMode(Qt::ElideNone);
+    view.setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control; arrows, Page keys and Home/End move inside.
+    view.setTabKeyNavigation(false);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (QHeaderView* header : {view.horizontalHeader(), view.verticalHeader()}) {
+        header->hide();
+        header->setSectionsMovable(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setMinimumSectionSize(1);
+        header->setStretchLastSection(false);
+    }
+    Changed(TChange::ColWidths);
+}
+
+TQtGridPeer::~TQtGridPeer()
+{
+    View().setModel(nullptr);
+}
+
+void TQtGridPeer::Changed(TChange what)
+{
+    switch (what) {
+    case TChange::RowCount:
+        model_->NoteRowCountChanged();
+        break;
+    case TChange::ColWidths: {
+        QHeaderView& columns = *View().horizontalHeader();
+        columns.setDefaultSectionSize(grid_.DefaultColWidth());
+        for (int col = 0; col < grid_.ColCount(); ++col)
+            columns.resizeSection(col, grid_.ColWidth(col));
+        View().verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
+        break;
+    }
+    default:
+        TQtControlPeer::Changed(what);
+        break;
+    }
+}
+
+void TQtGridPeer::RowsWritten(int first, int last)
+{
+    model_->NoteRowsWritten(first, last);
+}
+
+std::unique_ptr<TStringGridPeer> CreatePeer(TStringGrid& grid)
+{
+    return std::make_unique<TQtGridPeer>(grid);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The grid's peer: a read-only table view over a model that reads the grid's own cells.
+
+#include <QTableView>
+#include <memory>
+
+#include "platform/controls/qt/GridModel.h"
+#include "platform/controls/qt/QtControlPeer.h"
+
+class TStringGrid;
+
+class TQtGridPeer final : public TQtControlPeer, public TStringGridPeer {
+public:
+    explicit TQtGridPeer(TStringGrid& grid);
+    ~TQtGridPeer() override;
+
+    void Changed(TChange what) override;
+    void RowsWritten(int first, int last) override;
+
+    QTableView& View() const { return static_cast<QTableView&>(*Widget()); }
+    TGridModel& Model() const { return *model_; }
+
+private:
+    TStringGrid& grid_;
+    std::unique_ptr<TGridModel> model_;
+};

@@ -1,0 +1,111 @@
+// The window on the Qt peers: what the user sees and clicks, the real warning box, the
+// pictures.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/QtWarningBox.h"
+#include "tests/ui/FormFixture.h"
+
+namespace {
+
+using WindowPeerTest = FormTest;
+
+TEST_F(WindowPeerTest, WidgetsStandWhereTheControlsAreInAWindowThatCannotBeResized)
+{
+    for (const TControl* control : form->Controls()) {
+        const TRect& r = control->BoundsRect();
+        EXPECT_EQ(WidgetOf(*control)->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
+    }
+    EXPECT_EQ(WidgetOf(*form)->minimumSize(), QSize(715, 628));
+    EXPECT_EQ(WidgetOf(*form)->maximumSize(), QSize(715, 628));
+    EXPECT_EQ(WidgetOf(*form->Label1)->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(WidgetOf(*form)->windowTitle(), " Portulon vqx 2003 1.0");
+}
+
+TEST_F(WindowPeerTest, TheClearGlyphAndTheWindowIconLoad)
+{
+    const QIcon glyph = qobject_cast<QToolButton*>(WidgetOf(*form->sbClear))->icon();
+    EXPECT_TRUE(glyph.availableSizes(QIcon::Normal).contains(QSize(16, 16)));
+    EXPECT_TRUE(glyph.availableSizes(QIcon::Disabled).contains(QSize(16, 16)));
+    EXPECT_TRUE(WidgetOf(*form)->windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+TEST_F(WindowPeerTest, MouseClicksOnTimerClearAndTheCheckBoxSetTheRunStateAndTheLabel)
+{
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*form)));
+    struct Step {
+        const char* press;
+        bool running;
+        const char* label;
+    };
+    const Step steps[] = {
+        {"Button1", false, "STOP"},
+        {"Button1", true, "in action"},
+        {"Button1", false, "STOP"},
+        {"sbClear", true, "in action"},
+        {"Button1", false, "STOP"},
+        {"check box", false, "STOP"},
+        {"sbClear", true, "in action"},
+        {"check box", true, "in action"},
+    };
+    for (const Step& s : steps) {
+        const std::string press = s.press;
+        QWidget* target = WidgetOf(press == "Button1" ? static_cast<const TControl&>(*form->Button1)
+                : press == "sbClear"                  ? static_cast<const TControl&>(*form->sbClear)
+                                                      : static_cast<const TControl&>(*form->cbShowListeners));
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+        EXPECT_EQ(form->Timer->Enabled(), s.running) << s.press;
+        EXPECT_EQ(form->Label1->Caption(), s.label) << s.press;
+        EXPECT_EQ(qobject_cast<QLabel*>(WidgetOf(*form->Label1))->text().toStdString(), s.label) << s.press;
+    }
+}
+
+// Counts the warnings open at once, passing each on to the real box.
+class TCountingBox final : public TMessageBox {
+public:
+    explicit TCountingBox(TMessageBox& inner) : inner_(inner) { }
+    TModalResult ShowWarning(const std::string& text) override
+    {
+        ++shown;
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        const TModalResult result = inner_.ShowWarning(text);
+        --open;
+        return result;
+    }
+    int shown = 0, open = 0, mostOpen = 0;
+
+private:
+    TMessageBox& inner_;
+};
+
+TEST_F(WindowPeerTest, TicksDueWhileTheRealWarningIsOpenStartNoSecondRefresh)
+{
+    TQtWarningBox real(nullptr);
+    TCountingBox counting(real);
+    form = MakeForm(&counting);
+    form->Timer->SetInterval(20);
+    fake::SetTcpRows(DistinctConnections(999));
+    fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 19)});
+    QTimer::singleShot(400, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(counting.shown, 1);
+    EXPECT_EQ(counting.mostOpen, 1);
+    EXPECT_EQ(fake::TcpCalls().size(), 2u);  // one size query, one read
+    EXPECT_EQ(RowCount(), 1001);  // the close box keeps the rows
+    EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "  0.  0.  0.  0 : CHARGEN");
+}
+}  // namespace
