@@ -3,6 +3,7 @@
 #include "platform/controls/HandlerDispatch.h"
 #include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/RunStateSteps.h"
 
 namespace {
 
@@ -55,22 +56,7 @@ TEST_F(RefreshTest, MoreThanAThousandRowsRaiseTheWarningAndOkClears)
 
 TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)
 {
-    struct Step {
-        const char* press;
-        bool running;
-        const char* label;
-    };
-    const Step steps[] = {
-        {"Button1", false, "STOP"},
-        {"Button1", true, "in action"},
-        {"Button1", false, "STOP"},
-        {"sbClear", true, "in action"},
-        {"Button1", false, "STOP"},
-        {"check box", false, "STOP"},
-        {"sbClear", true, "in action"},
-        {"check box", true, "in action"},
-    };
-    for (const Step& s : steps) {
+    for (const TRunStateStep& s : kRunStateSteps) {
         const std::string press = s.press;
         if (press == "Button1")
             form->Button1->Click();

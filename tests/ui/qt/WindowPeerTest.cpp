@@ -14,6 +14,7 @@
 #include "platform/controls/qt/QtControlPeer.h"
 #include "platform/controls/qt/QtWarningBox.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/RunStateSteps.h"
 
 namespace {
 
@@ -43,22 +44,7 @@ TEST_F(WindowPeerTest, MouseClicksOnTimerClearAndTheCheckBoxSetTheRunStateAndThe
 {
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*form)));
-    struct Step {
-        const char* press;
-        bool running;
-        const char* label;
-    };
-    const Step steps[] = {
-        {"Button1", false, "STOP"},
-        {"Button1", true, "in action"},
-        {"Button1", false, "STOP"},
-        {"sbClear", true, "in action"},
-        {"Button1", false, "STOP"},
-        {"check box", false, "STOP"},
-        {"sbClear", true, "in action"},
-        {"check box", true, "in action"},
-    };
-    for (const Step& s : steps) {
+    for (const TRunStateStep& s : kRunStateSteps) {
         const std::string press = s.press;
         QWidget* target = WidgetOf(press == "Button1" ? static_cast<const TControl&>(*form->Button1)
                 : press == "sbClear"                  ? static_cast<const TControl&>(*form->sbClear)
