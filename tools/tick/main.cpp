@@ -1,8 +1,7 @@
-// portulon-tick: builds the real window on Qt's offscreen platform, runs N refreshes and
+// portulon-tick: builds the real window offscreen (never shown), runs N refreshes and
 // prints the grid and the memo (with --every after each refresh, each printout ended by a
 // line "=="), or with --time the wall time of each refresh.
 
-#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/TApplication.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 
@@ -59,7 +59,7 @@ void PrintWindow(TForm1& form)
         std::printf("%s\n", line.c_str());
     }
     std::printf("--\n");
-    const TMemoLines& lines = form.UDPMemo->Lines();
+    const TStringList& lines = form.UDPMemo->Lines();
     for (int i = 0; i < lines.Count(); ++i)
         std::printf("%s\n", lines.Strings(i).c_str());
 }
@@ -73,17 +73,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--time | --every]\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    TApplication application;
+    application.Initialize(TDisplay::Offscreen);
 
     TAnswerOk answerOk;
     TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
     for (int tick = 0; tick < options.ticks; ++tick) {
         const auto start = std::chrono::steady_clock::now();
         form.TimerTimer(form.Timer.get());
-        QCoreApplication::processEvents();
+        application.ProcessMessages();
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (options.time)
             std::printf("%lld\n",
