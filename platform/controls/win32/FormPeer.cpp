@@ -11,12 +11,23 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 bool offscreen = false;
 
-// The parent of controls that stand alone (tests): a window that is never shown.
+// The parent of controls that stand alone (tests): a window that is never shown, and reflects
+// its children's notifications as a form does.
+class TStandAloneParent final : public TWnd {
+public:
+    TStandAloneParent() { Create(0, RegisterOwnClass(L"PortulonStandAlone"), L"", WS_OVERLAPPED, nullptr); }
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override
+    {
+        return Reflect(msg, wp, lp, result);
+    }
+};
+
 HWND StandAloneParent()
 {
-    static HWND parent = CreateWindowExW(0, RegisterOwnClass(L"PortulonStandAlone"), L"", WS_OVERLAPPED, 0, 0,
-        0, 0, nullptr, nullptr, ModuleInstance(), nullptr);
-    return parent;
+    static TStandAloneParent parent;
+    return parent.Handle();
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ protected:
                 InvalidateRect(Handle(), nullptr, TRUE);
             *result = 0;
             return true;
+        case WM_GETFONT:
+            *result = reinterpret_cast<LRESULT>(font_);
+            return true;
         case WM_MOUSEACTIVATE:
             *result = MA_NOACTIVATE;
             return false;
