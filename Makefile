@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build deps bench clean
+.PHONY: run run-windows test build deps bench clean
 
 deps:
 	@scripts/install-deps
@@ -10,6 +10,15 @@ build: deps
 
 run: build
 	@scripts/run-portulon build/release/ui/portulon
+
+# The Windows program under Wine, in a prefix of its own (build/windows/wine-prefix). It needs
+# a display: without one, start it as `xvfb-run -a make run-windows`.
+run-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows --target portulon
+	scripts/wine-prefix build/windows/wine-prefix
+	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
+	  /usr/lib/wine/wine64 build/windows/ui/portulon.exe
 
 # The fuzz targets run briefly first, so that ctest's summary stays the last output.
 test: deps

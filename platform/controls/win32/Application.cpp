@@ -46,6 +46,16 @@ void TApplication::Initialize(TDisplay display)
         std::exit(1);
     }
     SetOffscreen(display == TDisplay::Offscreen);
+    if (display == TDisplay::Screen) {
+        // Without a display (Wine with no X server) no top-level window can be made.
+        HWND probe = CreateWindowExW(
+            0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (probe == nullptr) {
+            std::fprintf(stderr, "portulon: no display found (set DISPLAY, or run under xvfb-run)\n");
+            std::exit(1);
+        }
+        DestroyWindow(probe);
+    }
 }
 
 int TApplication::Run(TForm& mainForm)

@@ -10,7 +10,9 @@ TFontHandle MakeFont(const TFont& font, UINT dpi)
     lf.lfHeight = -Scale(font.Height, dpi);
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = font.Charset;
-    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    // The layout's faces are screen (raster) fonts made for 96 dpi; above it a TrueType face
+    // of the name, or one the system puts in its place, stays crisp at the larger size.
+    lf.lfOutPrecision = dpi > kLayoutDpi ? OUT_TT_PRECIS : OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH;
