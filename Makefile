@@ -16,15 +16,18 @@ run: build
 run-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows --target portulon
-	scripts/wine-prefix build/windows/wine-prefix
-	WINEPREFIX=$(CURDIR)/build/windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" \
-	  /usr/lib/wine/wine64 build/windows/ui/portulon.exe
+	bash -c '. tests/wine/wine-env.sh && wine_make_prefix "$(CURDIR)/build/windows/wine-prefix" && \
+	  exec "$$WINE" build/windows/ui/portulon.exe'
 
-# The fuzz targets run briefly first, so that ctest's summary stays the last output.
+# The fuzz targets and the Windows half (cross-built, its tests under Wine) run first, so
+# that the Linux ctest summary stays the last output.
 test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
 	tests/fuzz/run-fuzzers build/fuzz
+	cmake --preset windows
+	cmake --build --preset windows
+	tests/wine/run-tests build/windows --output-on-failure --no-tests=error --timeout 600
 	cmake --preset debug
 	cmake --build --preset debug
 	ctest --preset debug

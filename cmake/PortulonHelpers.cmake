@@ -1,17 +1,26 @@
-# portulon_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
-# One GoogleTest executable, registered with ctest test by test.
+# portulon_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN])
+# One GoogleTest executable, registered with ctest test by test. GoogleTest's main is linked
+# unless the sources bring their own (OWN_MAIN). In a cross build ctest runs it through
+# CMAKE_CROSSCOMPILING_EMULATOR, listing included.
 function(portulon_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# Adds the subdirectories of the current folder that exist, in the order given.
+# Adds the given subdirectories of the current folder, in the order given. A folder that
+# is missing is an error, not a silent gap in the build.
 function(portulon_add_existing)
   foreach(d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
-      add_subdirectory(${d})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      message(FATAL_ERROR "portulon_add_existing: ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt is missing")
     endif()
+    add_subdirectory(${d})
   endforeach()
 endfunction()

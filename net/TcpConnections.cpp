@@ -36,12 +36,12 @@ void ReadTcpConnections(std::vector<TTcpConnStatus>* list)
     }
     list->clear();
 
-    uint32_t size = 0;
+    ULONG size = 0;
     if (GetTcpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(size)) {
         return;
     }
     TableBuffer table(size);
-    if (GetTcpTable(table.Data(), &size, true) != NO_ERROR) {
+    if (GetTcpTable(static_cast<PMIB_TCPTABLE>(table.Data()), &size, true) != NO_ERROR) {
         return;
     }
     const int32_t count = table.Count();

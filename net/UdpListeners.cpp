@@ -32,12 +32,12 @@ void ReadUdpListeners(TStrings* lines)
     }
     lines->Clear();
 
-    uint32_t size = 0;
+    ULONG size = 0;
     if (GetUdpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(size)) {
         return;
     }
     TableBuffer table(size);
-    const uint32_t result = GetUdpTable(table.Data(), &size, true);
+    const uint32_t result = GetUdpTable(static_cast<PMIB_UDPTABLE>(table.Data()), &size, true);
     if (result != NO_ERROR) {
         lines->Add(SystemErrorText(result));
         return;

@@ -111,13 +111,13 @@ void BM_GetTcpTablePair(benchmark::State& state)
         return;
     std::vector<uint8_t> buffer;
     for (auto _ : state) {
-        uint32_t size = 0;
+        ULONG size = 0;
         if (GetTcpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER) {
             state.SkipWithError("size query failed");
             return;
         }
         buffer.resize(size);
-        if (GetTcpTable(buffer.data(), &size, true) != NO_ERROR) {
+        if (GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, true) != NO_ERROR) {
             state.SkipWithError("read failed");
             return;
         }

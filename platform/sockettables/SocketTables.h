@@ -1,6 +1,8 @@
 #pragma once
-// The connection tables as the platform supplies them. Implemented by each backend
-// (linux/, fake/); a program links exactly one of them.
+// The connection tables as the platform supplies them, under the IP helper library's own
+// names. On Windows they are the system's declarations themselves (the IP helper library
+// is the backend); elsewhere this header declares the same names with the same layouts,
+// and a backend (linux/, fake/) defines the operations. A program links exactly one.
 //
 // Contract of both table operations:
 //   - asked with no buffer and *size == 0: answer ERROR_INSUFFICIENT_BUFFER and set *size
@@ -8,21 +10,45 @@
 //   - asked with a buffer of *size bytes: answer NO_ERROR and fill it with the table, whose
 //     count says how many rows follow, all within *size;
 //   - any other answer: there is no table for this call.
-// Addresses and ports are stored in network byte order, as the kernel keeps them.
+// Addresses and ports are stored in network byte order. Order: sorted rows (local
+// address, local port, remote address, remote port, each compared in network order).
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t NO_ERROR = 0;
-constexpr uint32_t ERROR_ACCESS_DENIED = 5;
-constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr uint32_t ERROR_INVALID_DATA = 13;
-constexpr uint32_t ERROR_NOT_SUPPORTED = 50;
-constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
-constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+#if defined(_WIN32)
+
+// The system's own types, codes, layouts and operations: GetTcpTable, GetUdpTable,
+// MIB_TCPROW, NO_ERROR, ... The winsock2 header comes first, as the system requires.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <winsock2.h>
+
+#include <windows.h>
+
+#include <iphlpapi.h>
+
+#else
+
+using DWORD = uint32_t;
+using ULONG = uint32_t;
+using PULONG = ULONG*;
+using BOOL = int;
+
+constexpr DWORD NO_ERROR = 0;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 
 // TCP state codes of the table (1..12).
-enum : uint32_t {
+enum : DWORD {
     MIB_TCP_STATE_CLOSED = 1,
     MIB_TCP_STATE_LISTEN = 2,
     MIB_TCP_STATE_SYN_SENT = 3,
@@ -38,21 +64,41 @@ enum : uint32_t {
 };
 
 struct MIB_TCPROW {
-    uint32_t dwState;
-    uint32_t dwLocalAddr;
-    uint32_t dwLocalPort;
-    uint32_t dwRemoteAddr;
-    uint32_t dwRemotePort;
+    DWORD dwState;
+    DWORD dwLocalAddr;
+    DWORD dwLocalPort;
+    DWORD dwRemoteAddr;
+    DWORD dwRemotePort;
 };
 
 struct MIB_UDPROW {
-    uint32_t dwLocalAddr;
-    uint32_t dwLocalPort;
+    DWORD dwLocalAddr;
+    DWORD dwLocalPort;
 };
 
+// A count followed by that many rows; the array is as long as the count says.
+struct MIB_TCPTABLE {
+    DWORD dwNumEntries;
+    MIB_TCPROW table[1];
+};
+struct MIB_UDPTABLE {
+    DWORD dwNumEntries;
+    MIB_UDPROW table[1];
+};
+using PMIB_TCPTABLE = MIB_TCPTABLE*;
+using PMIB_UDPTABLE = MIB_UDPTABLE*;
+
+// table: a buffer of *size bytes, or nullptr for the size query.
+ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order);
+ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order);
+
+#endif
+
 // A table is a 32-bit entry count followed by that many rows. Readers take rows with
-// memcpy at these offsets rather than through a fixed-size array member.
-constexpr size_t kTableCountBytes = sizeof(uint32_t);
+// memcpy at these offsets rather than through the table's one-row array member.
+constexpr size_t kTableCountBytes = sizeof(DWORD);
+static_assert(sizeof(DWORD) == 4 && offsetof(MIB_TCPTABLE, table) == kTableCountBytes &&
+    offsetof(MIB_UDPTABLE, table) == kTableCountBytes);
 constexpr size_t TcpTableBytes(size_t rows)
 {
     return kTableCountBytes + rows * sizeof(MIB_TCPROW);
@@ -62,12 +108,7 @@ constexpr size_t UdpTableBytes(size_t rows)
     return kTableCountBytes + rows * sizeof(MIB_UDPROW);
 }
 
-// table: a buffer of *size bytes, or nullptr for the size query. order: sorted rows
-// (local address, local port, remote address, remote port, each compared in network order).
-uint32_t GetTcpTable(void* table, uint32_t* size, bool order);
-uint32_t GetUdpTable(void* table, uint32_t* size, bool order);
-
 // The platform's message text for a result code, as system messages read (ending in a
-// full stop, CR, LF). Writes at most bufferSize bytes, no terminator; returns the length
-// written, 0 when there is no text for the code.
+// full stop, CR, LF). Writes at most bufferSize bytes; returns the length of the text, no
+// terminator counted, 0 when there is no text for the code or the lookup fails.
 uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize);

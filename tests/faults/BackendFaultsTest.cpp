@@ -29,6 +29,15 @@ using faults::Script;
 using faults::ScriptedTransport;
 using faults::TransportInPlace;
 
+ULONG TcpSizeQuery(ULONG* size)
+{
+    return GetTcpTable(nullptr, size, true);
+}
+ULONG UdpSizeQuery(ULONG* size)
+{
+    return GetUdpTable(nullptr, size, true);
+}
+
 // The UDP memo as a list of its lines.
 std::vector<std::string> Lines(const TStringList& lines)
 {
@@ -60,9 +69,9 @@ TEST_F(BackendFaults, EachFaultFailsTheCallWithItsCodeAndTheReadersShowNothing)
         ScriptedTransport transport(fault.script);
         TransportInPlace inPlace(transport);
 
-        for (auto* operation : {&GetTcpTable, &GetUdpTable}) {
-            uint32_t size = 0;
-            EXPECT_EQ(operation(nullptr, &size, true), fault.code);
+        for (auto* sizeQuery : {&TcpSizeQuery, &UdpSizeQuery}) {
+            ULONG size = 0;
+            EXPECT_EQ(sizeQuery(&size), fault.code);
             EXPECT_FALSE(transport.open()) << "socket left open";
         }
 
@@ -175,9 +184,9 @@ TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)
         fs::remove_all(root_);
         fs::create_directories(root_ / "net");
         c.prepare(root_);
-        for (auto* operation : {&GetTcpTable, &GetUdpTable}) {
-            uint32_t size = 0;
-            EXPECT_EQ(operation(nullptr, &size, true), c.code);
+        for (auto* sizeQuery : {&TcpSizeQuery, &UdpSizeQuery}) {
+            ULONG size = 0;
+            EXPECT_EQ(sizeQuery(&size), c.code);
         }
         std::vector<TTcpConnStatus> list;
         TStringList lines;

@@ -143,12 +143,13 @@ TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
     ReadUdpListeners(&lines);
     EXPECT_EQ(Lines(lines), std::vector<std::string> {"no entries."});
 
-    uint32_t size = 0;
+    ULONG size = 0;
     EXPECT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(size, kTableCountBytes);
-    uint32_t count = 99;
-    EXPECT_EQ(GetTcpTable(&count, &size, true), NO_ERROR);
-    EXPECT_EQ(count, 0u);
+    MIB_TCPTABLE empty {};
+    empty.dwNumEntries = 99;
+    EXPECT_EQ(GetTcpTable(&empty, &size, true), NO_ERROR);
+    EXPECT_EQ(empty.dwNumEntries, 0u);
 }
 
 TEST_F(LiveTables, ReadersListTheKnownSocketsInSortedOrder)
@@ -189,24 +190,25 @@ TEST_F(LiveTables, RawTablesMatchWhatSsLists)
 TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
 {
     Socket first = Keep(live::TcpListen("127.0.0.1", 5000));
-    uint32_t size = 0;
+    ULONG size = 0;
     ASSERT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
     ASSERT_EQ(size, TcpTableBytes(1));
 
     // Opened after the size query: the read that follows must not see it.
     Socket second = Keep(live::TcpListen("127.0.0.1", 5001));
     std::vector<uint8_t> buffer(TcpTableBytes(4));
-    uint32_t bigger = static_cast<uint32_t>(buffer.size());
-    ASSERT_EQ(GetTcpTable(buffer.data(), &bigger, true), NO_ERROR);
+    const auto table = reinterpret_cast<PMIB_TCPTABLE>(buffer.data());
+    ULONG bigger = static_cast<ULONG>(buffer.size());
+    ASSERT_EQ(GetTcpTable(table, &bigger, true), NO_ERROR);
     uint32_t count;
     std::memcpy(&count, buffer.data(), sizeof count);
     EXPECT_EQ(count, 1u);
 
     // No dump pending: a read dumps afresh; a buffer too small answers the size needed.
-    uint32_t tooSmall = static_cast<uint32_t>(TcpTableBytes(1));
-    EXPECT_EQ(GetTcpTable(buffer.data(), &tooSmall, true), ERROR_INSUFFICIENT_BUFFER);
+    ULONG tooSmall = static_cast<ULONG>(TcpTableBytes(1));
+    EXPECT_EQ(GetTcpTable(table, &tooSmall, true), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(tooSmall, TcpTableBytes(2));
-    EXPECT_EQ(GetTcpTable(buffer.data(), &tooSmall, true), NO_ERROR);
+    EXPECT_EQ(GetTcpTable(table, &tooSmall, true), NO_ERROR);
     std::memcpy(&count, buffer.data(), sizeof count);
     EXPECT_EQ(count, 2u);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 
@@ -35,6 +38,11 @@ class RecordingLines final : public TStrings {
 public:
     void Clear() override { ++clears; }
     void Add(const std::string&) override { ++adds; }
+    int Count() const override { return 0; }
+    const std::string& Strings(int) const override
+    {
+        throw std::out_of_range("RecordingLines keeps no lines");
+    }
     int clears = 0;
     int adds = 0;
 };

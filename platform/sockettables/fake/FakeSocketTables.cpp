@@ -54,7 +54,7 @@ std::vector<unsigned char> Image(const std::vector<Row>& rows, std::optional<int
     return bytes;
 }
 
-template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, uint32_t* size, bool order)
+template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* size, bool order)
 {
     if (size == nullptr) {
         return ERROR_INVALID_PARAMETER;
@@ -98,13 +98,13 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, uint32_
 
 }  // namespace
 
-uint32_t GetTcpTable(void* table, uint32_t* size, bool order)
+ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
-    return Answer(TheStore().tcp, table, size, order);
+    return Answer(TheStore().tcp, table, size, order != 0);
 }
-uint32_t GetUdpTable(void* table, uint32_t* size, bool order)
+ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
-    return Answer(TheStore().udp, table, size, order);
+    return Answer(TheStore().udp, table, size, order != 0);
 }
 
 uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize)

@@ -75,12 +75,12 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
 
 }  // namespace
 
-uint32_t GetTcpTable(void* table, uint32_t* size, bool order)
+ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
-    return GetTable(tcpTable, TableKind::Tcp, table, size, order);
+    return GetTable(tcpTable, TableKind::Tcp, table, size, order != 0);
 }
 
-uint32_t GetUdpTable(void* table, uint32_t* size, bool order)
+ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
-    return GetTable(udpTable, TableKind::Udp, table, size, order);
+    return GetTable(udpTable, TableKind::Udp, table, size, order != 0);
 }

@@ -1,0 +1,168 @@
+// The Windows backend is the system's own IP helper library and message table: these tests
+// hold it to the contract the readers rely on, on whatever table the machine has, with
+// sockets of the test's own to make sure the tables are not empty.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "net/IPHelper.h"
+#include "platform/sockettables/SocketTables.h"
+#include "tests/sockettables/windows/WinSockets.h"
+
+namespace {
+
+struct Operation {
+    const char* name;
+    ULONG (*get)(void* table, ULONG* size);
+    size_t rowBytes;
+};
+
+ULONG Tcp(void* table, ULONG* size)
+{
+    return GetTcpTable(static_cast<PMIB_TCPTABLE>(table), size, TRUE);
+}
+ULONG Udp(void* table, ULONG* size)
+{
+    return GetUdpTable(static_cast<PMIB_UDPTABLE>(table), size, TRUE);
+}
+
+const Operation kOperations[] = {
+    {"TCP", &Tcp, sizeof(MIB_TCPROW)},
+    {"UDP", &Udp, sizeof(MIB_UDPROW)},
+};
+
+class WindowsBackend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session_.ok()) << winsock::LastError();
+        listener_ = winsock::TcpListen("127.0.0.1", 0);
+        udp_ = winsock::UdpBind("127.0.0.1", 0);
+        ASSERT_TRUE(listener_.valid() && udp_.valid()) << winsock::LastError();
+    }
+
+    winsock::Session session_;
+    winsock::Socket listener_;
+    winsock::Socket udp_;
+};
+
+TEST_F(WindowsBackend, SizeQueryAnswersTheSizeAndAReadOfThatSizeFillsTheTable)
+{
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        // The machine's table may grow between the two calls: then the read answers 122
+        // with the new size, and the pair is tried again.
+        ULONG result = ERROR_INSUFFICIENT_BUFFER;
+        std::vector<unsigned char> buffer;
+        ULONG size = 0;
+        for (int attempt = 0; attempt < 5 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
+            size = 0;
+            ASSERT_EQ(op.get(nullptr, &size), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+            ASSERT_GE(size, TcpTableBytes(0));
+            buffer.assign(size, 0xAA);
+            result = op.get(buffer.data(), &size);
+        }
+        ASSERT_EQ(result, static_cast<ULONG>(NO_ERROR));
+        DWORD count = 0;
+        std::memcpy(&count, buffer.data(), sizeof count);
+        EXPECT_GE(count, 1u);
+        EXPECT_LE(kTableCountBytes + count * op.rowBytes, buffer.size());
+    }
+}
+
+TEST_F(WindowsBackend, BufferTooSmallAnswersInsufficientBufferWithTheSizeNeeded)
+{
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        std::vector<unsigned char> buffer(kTableCountBytes);
+        ULONG size = static_cast<ULONG>(buffer.size());
+        ASSERT_EQ(op.get(buffer.data(), &size), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_GE(size, kTableCountBytes + op.rowBytes);
+    }
+}
+
+TEST_F(WindowsBackend, NoSizeIsAnInvalidParameter)
+{
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        EXPECT_EQ(op.get(nullptr, nullptr), static_cast<ULONG>(ERROR_INVALID_PARAMETER));
+    }
+}
+
+TEST_F(WindowsBackend, ReadersListTheTestsOwnSockets)
+{
+    char port[16];
+    std::snprintf(port, sizeof port, "%4u", static_cast<unsigned>(listener_.port()));
+    std::vector<TTcpConnStatus> list;
+    ReadTcpConnections(&list);
+    bool found = false;
+    for (const TTcpConnStatus& record : list) {
+        found |= record.LocalAddress == "127.  0.  0.  1" && record.LocalPort == port &&
+            record.StateName == "listening";
+    }
+    EXPECT_TRUE(found) << "no listener on 127.0.0.1:" << port;
+
+    std::snprintf(port, sizeof port, "%-6u", static_cast<unsigned>(udp_.port()));
+    const std::string line = std::string("127.  0.  0.  1 : ") + port;
+    TStringList lines;
+    ReadUdpListeners(&lines);
+    found = false;
+    for (int i = 0; i < lines.Count(); ++i) {
+        found |= lines.Strings(i) == line;
+    }
+    EXPECT_TRUE(found) << "no line \"" << line << "\"";
+}
+
+// The system's own wording differs between Windows and Wine, and by language: what holds
+// everywhere is that a message ends as system messages do and that the trimmed text is the
+// message without that ending.
+TEST(WindowsMessages, SystemTextsEndInALineBreakAndTrimToTheWordsBeforeIt)
+{
+    for (const DWORD code : {ERROR_ACCESS_DENIED, ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_DATA,
+             ERROR_NOT_SUPPORTED, ERROR_INVALID_PARAMETER, ERROR_INSUFFICIENT_BUFFER}) {
+        SCOPED_TRACE(code);
+        char raw[256];
+        const uint32_t length = FormatSystemMessage(code, raw, sizeof raw);
+        ASSERT_GT(length, 2u);
+        ASSERT_LT(length, sizeof raw);
+        const std::string message(raw, length);
+        EXPECT_EQ(message.substr(length - 2), "\r\n");
+
+        std::string expected = message;
+        while (!expected.empty() &&
+            (static_cast<unsigned char>(expected.back()) <= 32 || expected.back() == '.')) {
+            expected.pop_back();
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(SystemErrorText(code), expected);
+    }
+}
+
+TEST(WindowsMessages, UnknownCodeHasNoText)
+{
+    char raw[256];
+    EXPECT_EQ(FormatSystemMessage(0x2000FFFFu, raw, sizeof raw), 0u);
+    EXPECT_EQ(SystemErrorText(0x2000FFFFu), "");
+}
+
+// ERROR_BAD_EXE_FORMAT's message asks for an insert; none is supplied, so none is expanded.
+TEST(WindowsMessages, InsertsOfAMessageStayAsTheyStand)
+{
+    char raw[256];
+    const uint32_t length = FormatSystemMessage(ERROR_BAD_EXE_FORMAT, raw, sizeof raw);
+    ASSERT_GT(length, 0u);
+    EXPECT_NE(std::string(raw, length).find("%1"), std::string::npos) << std::string(raw, length);
+}
+
+TEST(WindowsMessages, TextLongerThanTheBufferIsNoTextAndNothingIsWrittenBeyondIt)
+{
+    char raw[8];
+    std::memset(raw, '#', sizeof raw);
+    EXPECT_EQ(FormatSystemMessage(ERROR_INVALID_DATA, raw, 4), 0u);
+    EXPECT_EQ(std::string(raw + 4, 4), "####");
+}
+
+}  // namespace

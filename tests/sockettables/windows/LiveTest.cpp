@@ -1,0 +1,91 @@
+// The Windows backend over known sockets, in a private network namespace that holds only
+// them (run by wine/run-in-netns): some opened by python3 outside Wine, some through
+// Winsock by this test. The platform decides the order of the rows, so rows compare as
+// sets; every text compares exactly.
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "net/IPHelper.h"
+#include "tests/sockettables/windows/WinSockets.h"
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+// Opened by known-sockets.py.
+const std::vector<Record> kPythonRecords = {
+    {"  0.  0.  0.  0", "HTTP", "...", "...", "listening"},
+    {"127.  0.  0.  1", "47001", "...", "...", "listening"},
+    {"127.  0.  0.  1", "47001", "127.  0.  0.  1", "47002", "established"},
+    {"127.  0.  0.  1", "47002", "127.  0.  0.  1", "47001", "established"},
+};
+const std::vector<std::string> kPythonUdpLines = {
+    "  0.  0.  0.  0 : DNS   ",
+    "127.  0.  0.  1 : 47003 ",
+};
+
+// Opened here, through Winsock.
+const std::vector<Record> kWinsockRecords = {
+    {"127.  0.  0.  1", "FTPC", "...", "...", "listening"},
+    {"127.  0.  0.  1", "47011", "...", "...", "listening"},
+    {"127.  0.  0.  1", "47011", "127.  0.  0.  1", "47012", "established"},
+    {"127.  0.  0.  1", "47012", "127.  0.  0.  1", "47011", "established"},
+};
+const std::vector<std::string> kWinsockUdpLines = {
+    "127.  0.  0.  1 : NTP   ",
+    "127.  0.  0.  1 : 47013 ",
+};
+
+template <typename T> std::vector<T> Sorted(std::vector<T> items)
+{
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+template <typename T> std::vector<T> Joined(std::vector<T> a, const std::vector<T>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(LiveWindowsTables, ReadersListThePythonAndWinsockSocketsExactly)
+{
+    winsock::Session session;
+    ASSERT_TRUE(session.ok()) << winsock::LastError();
+    std::vector<winsock::Socket> held;
+    held.push_back(winsock::TcpListen("127.0.0.1", 21));
+    held.push_back(winsock::TcpListen("127.0.0.1", 47011));
+    held.push_back(winsock::TcpConnect("127.0.0.1", 47012, 47011));
+    held.push_back(winsock::Accept(held[1]));
+    held.push_back(winsock::UdpBind("127.0.0.1", 123));
+    held.push_back(winsock::UdpBind("127.0.0.1", 47013));
+    for (const winsock::Socket& s : held) {
+        ASSERT_TRUE(s.valid()) << winsock::LastError();
+    }
+
+    std::vector<TTcpConnStatus> list;
+    ReadTcpConnections(&list);
+    std::vector<Record> records;
+    for (const TTcpConnStatus& r : list) {
+        records.push_back({r.LocalAddress, r.LocalPort, r.RemoteAddress, r.RemotePort, r.StateName});
+        std::cout << "TCP row: [" << r.LocalAddress << "][" << r.LocalPort << "][" << r.RemoteAddress << "]["
+                  << r.RemotePort << "][" << r.StateName << "]\n";
+    }
+    TStringList memo;
+    ReadUdpListeners(&memo);
+    std::vector<std::string> lines;
+    for (int i = 0; i < memo.Count(); ++i) {
+        lines.push_back(memo.Strings(i));
+        std::cout << "UDP line: [" << memo.Strings(i) << "]\n";
+    }
+
+    EXPECT_EQ(Sorted(records), Sorted(Joined(kPythonRecords, kWinsockRecords)));
+    EXPECT_EQ(Sorted(lines), Sorted(Joined(kPythonUdpLines, kWinsockUdpLines)));
+}
+
+}  // namespace

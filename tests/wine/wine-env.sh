@@ -1,0 +1,48 @@
+# Sourced by the Wine test scripts. Wine for the Windows tests:
+#   WINE              the 64-bit loader (Debian has no wine64 on PATH)
+#   WINESERVER        the server the loader starts or joins
+#   WINEDEBUG         -all: no debug channels on stderr
+#   WINEDLLOVERRIDES  no Mono or Gecko install prompt; a crash is one line, not a debugger dump
+# wine_make_prefix DIR   makes a prefix once (wineboot -i, several seconds), with fonts-wine's
+#                        fonts; a no-op after
+# wine_start_server      one persistent server for the prefix in WINEPREFIX, with the prefix's
+#                        background processes: every .exe then starts warm (about 0.1 s
+#                        instead of 1-3 s)
+# wine_stop_server       ends that server and every Wine process of the prefix
+# A server belongs to one prefix and reads the network tables of the namespace it was
+# started in: a test in a private namespace needs a prefix and a server of its own
+# (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
+
+export WINE=/usr/lib/wine/wine64
+export WINESERVER=/usr/lib/wine/wineserver64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEARCH=win64
+
+wine_make_prefix() {
+  export WINEPREFIX="$1"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINE" wineboot -i >/dev/null 2>&1
+    "$WINESERVER" -w
+  fi
+  # Debian's Wine does not load the fonts of fonts-wine by itself: without them the window's
+  # faces (MS Sans Serif, Small Fonts, ...) have nothing to fall back on.
+  if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/sserife.fon" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
+}
+
+wine_start_server() {
+  "$WINESERVER" -p
+  # The prefix's background processes start with the first program and stay with the
+  # server; started here, they hold no test's output pipe open (ctest would wait on it).
+  "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
+wine_stop_server() {
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+}
