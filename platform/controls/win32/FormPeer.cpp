@@ -117,10 +117,21 @@ void TWin32FormPeer::Detach(TChildPeer* child)
 
 void TWin32FormPeer::ApplySize()
 {
-    const RECT client {0, 0, Scale(form_.ClientWidth(), dpi_), Scale(form_.ClientHeight(), dpi_)};
-    const RECT frame = WindowRectForClient(client, kFormStyle, kFormExStyle, dpi_);
+    const int width = Scale(form_.ClientWidth(), dpi_);
+    const int height = Scale(form_.ClientHeight(), dpi_);
+    const RECT frame = WindowRectForClient(RECT {0, 0, width, height}, kFormStyle, kFormExStyle, dpi_);
     SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where the frame the system draws differs from the computed one (its metrics at another
+    // DPI than the window's), the client area is made exact by the difference.
+    RECT client;
+    GetClientRect(Handle(), &client);
+    if (client.right != width || client.bottom != height) {
+        RECT now;
+        GetWindowRect(Handle(), &now);
+        SetWindowPos(Handle(), nullptr, 0, 0, now.right - now.left + width - client.right,
+            now.bottom - now.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void TWin32FormPeer::ApplyIcon()
@@ -153,15 +164,11 @@ void TWin32FormPeer::ApplyTabOrder()
 void TWin32FormPeer::DpiChanged(UINT dpi, const RECT* suggested)
 {
     dpi_ = dpi;
-    if (suggested != nullptr) {
-        // The system's suggestion keeps the window where the user dropped it; the size is ours.
-        const RECT client {0, 0, Scale(form_.ClientWidth(), dpi_), Scale(form_.ClientHeight(), dpi_)};
-        const RECT frame = WindowRectForClient(client, kFormStyle, kFormExStyle, dpi_);
-        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, frame.right - frame.left,
-            frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        ApplySize();
-    }
+    // The system's suggestion keeps the window where the user dropped it; the size is ours.
+    if (suggested != nullptr)
+        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplySize();
     ApplyIcon();
     for (TChildPeer* child : children_)
         child->ApplyDpi();

@@ -116,4 +116,30 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
     }
 }
 
+TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
+{
+    if (std::getenv(kChildDpi) != nullptr)
+        GTEST_SKIP() << "in the child";
+    auto form = MakeForm();
+    const HWND window = HandleOf(*form);
+    const UINT dpi = DpiOfWindow(window) * 3 / 2;
+    RECT suggested {10, 20, 10 + 900, 20 + 800};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT frame {}, client {};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    EXPECT_EQ(frame.left, 10);
+    EXPECT_EQ(frame.top, 20);
+    EXPECT_EQ(client.right, Scale(715, dpi));
+    EXPECT_EQ(client.bottom, Scale(628, dpi));
+    const TControl& grid = *form->sgConnHist;
+    const RECT shown = ClientRectIn(HandleOf(grid), window);
+    EXPECT_EQ(shown.left, Scale(grid.BoundsRect().Left, dpi));
+    EXPECT_EQ(shown.bottom - shown.top, Scale(grid.BoundsRect().Height, dpi));
+    LOGFONTW lf {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(HandleOf(grid), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -Scale(grid.Font().Height, dpi));
+}
+
 }  // namespace

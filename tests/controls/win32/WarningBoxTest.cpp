@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
+#include "platform/controls/HandlerDispatch.h"
 #include "tests/controls/win32/PeerFixture.h"
 
 namespace {
@@ -50,7 +53,8 @@ void CALLBACK ActOnBox(HWND, UINT, UINT_PTR id, DWORD)
         return;
     script.acted = true;
     KillTimer(nullptr, id);
-    script.shownText = WindowText(GetDlgItem(box, 100));
+    // The text: our warning box's control 100, the system message box's 0xFFFF.
+    script.shownText = WindowText(GetDlgItem(box, 100)) + WindowText(GetDlgItem(box, 0xFFFF));
     const HWND ok = GetDlgItem(box, IDOK);
     switch (script.answer) {
     case TUserAnswer::OkButton:
@@ -123,6 +127,18 @@ TEST_F(WarningBoxTest, RefreshClearsOnOkKeepsRowsOnCloseBoxAndDropsTicksMeanwhil
     form->TimerTimer(form->Timer.get());
     ASSERT_TRUE(script.acted);
     EXPECT_EQ(form->sgConnHist->RowCount(), 2);
+}
+
+TEST_F(WarningBoxTest, AnErrorInAHandlerIsShownInAnErrorBoxAndTheProgramGoesOn)
+{
+    App();
+    Expect(TUserAnswer::Enter);
+    bool after = false;
+    DispatchEvent([](TObject*) { throw std::runtime_error("Out of memory"); }, nullptr);
+    after = true;
+    ASSERT_TRUE(script.acted);
+    EXPECT_EQ(script.shownText, "Out of memory");
+    EXPECT_TRUE(after);
 }
 
 }  // namespace
