@@ -20,6 +20,14 @@ std::string ShortDateText(const TRegionalSettings& settings, const TMoment& mome
     const std::string& format = settings.ShortDateFormat;
     std::string out;
     for (size_t i = 0; i < format.size();) {
+        if (format[i] == '\'' || format[i] == '"') {
+            // Quoted text stands for itself, letters included.
+            const size_t close = format.find(format[i], i + 1);
+            const size_t end = close == std::string::npos ? format.size() : close;
+            out.append(format, i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
         if (letter != 'd' && letter != 'm' && letter != 'y') {
             out += format[i] == '/' ? settings.DateSeparator : format[i];
