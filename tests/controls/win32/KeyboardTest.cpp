@@ -2,6 +2,10 @@
 // leave the grid and the memo; Space toggles the check box and presses the focused button.
 // Keys are posted to the focused window and taken by the application's message loop.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <vector>
 
 #include "tests/controls/win32/PeerFixture.h"
@@ -74,6 +78,28 @@ TEST_F(KeyboardTest, SpaceTogglesTheCheckBoxAndPressesTheButton)
     PostKey(VK_SPACE);
     EXPECT_EQ(form->Label1->Caption(), "STOP");
     EXPECT_FALSE(form->Timer->Enabled());
+}
+
+TEST_F(KeyboardTest, TheGridKeepsArrowsPageKeysHomeAndEnd)
+{
+    scripted::SetListeners(100);
+    form->TimerTimer(form->Timer.get());
+    App().ProcessMessages();
+    const HWND grid = HandleOf(*form->sgConnHist);
+    SetFocus(grid);
+    const auto focused = [grid] { return ListView_GetNextItem(grid, -1, LVNI_FOCUSED); };
+    PostKey(VK_HOME);
+    EXPECT_EQ(focused(), 0);
+    PostKey(VK_DOWN);
+    PostKey(VK_DOWN);
+    EXPECT_EQ(focused(), 2);
+    PostKey(VK_NEXT);
+    EXPECT_GT(focused(), 2);
+    PostKey(VK_END);
+    EXPECT_EQ(focused(), form->sgConnHist->RowCount() - 1);
+    PostKey(VK_UP);
+    EXPECT_EQ(focused(), form->sgConnHist->RowCount() - 2);
+    EXPECT_EQ(GetFocus(), grid);
 }
 
 }  // namespace
