@@ -1,4 +1,5 @@
-# Sourced by the Wine test scripts. Wine for the Windows tests:
+# Sourced by the Wine test scripts: run-tests (the whole run), wine-run (ctest's emulator,
+# one .exe), run-in-netns (one .exe in a private network namespace). Wine for the tests:
 #   WINE              the 64-bit loader (Debian has no wine64 on PATH)
 #   WINESERVER        the server the loader starts or joins
 #   WINEDEBUG         -all: no debug channels on stderr

@@ -61,7 +61,7 @@ TEST_F(WindowsBackend, SizeQueryAnswersTheSizeAndAReadOfThatSizeFillsTheTable)
         for (int attempt = 0; attempt < 5 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
             size = 0;
             ASSERT_EQ(op.get(nullptr, &size), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
-            ASSERT_GE(size, TcpTableBytes(0));
+            ASSERT_GE(size, kTableCountBytes);
             buffer.assign(size, 0xAA);
             result = op.get(buffer.data(), &size);
         }
