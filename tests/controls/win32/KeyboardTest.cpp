@@ -63,7 +63,7 @@ TEST_F(KeyboardTest, TabAndShiftTabWalkTheTabOrderAndLeaveGridAndMemo)
     EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "UDPMemo");
 }
 
-TEST_F(KeyboardTest, SpaceTogglesTheCheckBoxAndPressesTheButton)
+TEST_F(KeyboardTest, SpaceTogglesTheCheckBoxSpaceAndEnterPressTheButton)
 {
     SetFocus(HandleOf(*form->cbShowListeners));
     const int rowsBefore = form->sgConnHist->RowCount();
@@ -78,6 +78,10 @@ TEST_F(KeyboardTest, SpaceTogglesTheCheckBoxAndPressesTheButton)
     PostKey(VK_SPACE);
     EXPECT_EQ(form->Label1->Caption(), "STOP");
     EXPECT_FALSE(form->Timer->Enabled());
+    // Enter presses it too.
+    PostKey(VK_RETURN);
+    EXPECT_EQ(form->Label1->Caption(), "in action");
+    EXPECT_TRUE(form->Timer->Enabled());
 }
 
 TEST_F(KeyboardTest, TheGridKeepsArrowsPageKeysHomeAndEnd)
