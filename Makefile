@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build deps bench package clean
+.PHONY: run run-windows test build deps bench package clean
 
 deps:
 	@scripts/install-deps
@@ -10,6 +10,14 @@ build: deps
 
 run: build
 	build/release/ui/portulon
+
+# The Windows program under Wine, in a prefix of its own (build/windows/wine-prefix). It needs
+# a display: without one, start it as `xvfb-run -a make run-windows`.
+run-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows --target portulon
+	bash -c '. tests/wine/wine-env.sh && wine_make_prefix "$(CURDIR)/build/windows/wine-prefix" && \
+	  exec "$$WINE" build/windows/ui/portulon.exe'
 
 # The fuzz targets, the ThreadSanitizer build (the backend's threads test alone) and the
 # Windows half (cross-built, its tests under Wine) run first, so that the Linux ctest summary

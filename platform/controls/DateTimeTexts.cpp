@@ -20,6 +20,14 @@ std::string ShortDateText(const TRegionalSettings& settings, const TMoment& mome
     const std::string& format = settings.ShortDateFormat;
     std::string out;
     for (size_t i = 0; i < format.size();) {
+        if (format[i] == '\'' || format[i] == '"') {
+            // Quoted text stands for itself, letters included.
+            const size_t close = format.find(format[i], i + 1);
+            const size_t end = close == std::string::npos ? format.size() : close;
+            out.append(format, i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
         const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
         if (letter != 'd' && letter != 'm' && letter != 'y') {
             out += format[i] == '/' ? settings.DateSeparator : format[i];
@@ -82,6 +90,10 @@ TMoment LocalMoment(std::chrono::system_clock::time_point when)
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local {};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }

@@ -7,7 +7,8 @@
 
 struct TRegionalSettings {
     // d, dd: day; m, mm: month; y, yy: two-digit year, yyyy: full year; '/' stands for
-    // DateSeparator; any other character stands for itself.
+    // DateSeparator; text in single or double quotes and any other character stand for
+    // themselves.
     std::string ShortDateFormat = "dd/mm/yyyy";
     char DateSeparator = '.';
     char TimeSeparator = ':';

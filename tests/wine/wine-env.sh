@@ -4,7 +4,8 @@
 #   WINESERVER        the server the loader starts or joins
 #   WINEDEBUG         -all: no debug channels on stderr
 #   WINEDLLOVERRIDES  no Mono or Gecko install prompt; a crash is one line, not a debugger dump
-# wine_make_prefix DIR   makes a prefix once (wineboot -i, several seconds); a no-op after
+# wine_make_prefix DIR   makes a prefix once (wineboot -i, several seconds), with fonts-wine's
+#                        fonts; a no-op after
 # wine_start_server      one persistent server for the prefix in WINEPREFIX, with the prefix's
 #                        background processes: every .exe then starts warm (about 0.1 s
 #                        instead of 1-3 s)
@@ -26,6 +27,12 @@ wine_make_prefix() {
     mkdir -p "$WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1
     "$WINESERVER" -w
+  fi
+  # Debian's Wine does not load the fonts of fonts-wine by itself: without them the window's
+  # faces (MS Sans Serif, Small Fonts, ...) have nothing to fall back on.
+  if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/sserife.fon" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
   fi
 }
 

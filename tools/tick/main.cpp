@@ -1,4 +1,4 @@
-// portulon-tick: builds the real window offscreen, runs N refreshes and
+// portulon-tick: builds the real window offscreen (never shown), runs N refreshes and
 // prints the grid and the memo (with --every after each refresh, each printout ended by a
 // line "=="), or with --time the wall time of each refresh.
 

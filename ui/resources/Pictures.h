@@ -1,6 +1,7 @@
 #pragma once
 
-// Resource paths of the pictures that portulon_resources links in.
+// Names of the pictures that portulon_resources links in: Qt resource paths (Pictures.cpp) on
+// Linux, resource names of portulon.rc (PicturesWin32.cpp) on Windows.
 namespace Pictures {
 
 extern const char ClearGlyph[];  // 16x16, the "Clear History" button in every state but disabled

@@ -1,0 +1,32 @@
+#pragma once
+// GDI objects of the layout's plain values: fonts at a DPI, colours, brushes and pictures,
+// each owned by a small RAII handle.
+
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+#include "platform/controls/Graphics.h"
+
+struct TGdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using TFontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, TGdiObjectDeleter>;
+using TBrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, TGdiObjectDeleter>;
+using TBitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, TGdiObjectDeleter>;
+
+struct TIconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using TIconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter>;
+
+// The font at the DPI: its character height scaled, face, character set, weight.
+TFontHandle MakeFont(const TFont& font, UINT dpi);
+COLORREF ColorRef(TColor color);
+// A brush of the colour: the system's own for a system colour (not to be deleted: `owned`
+// stays empty), else a new one held in `owned`.
+HBRUSH ColorBrush(TColor color, TBrushHandle& owned);
+// A picture linked into the program under the name; null when there is none.
+TBitmapHandle LoadPicture(const TPictureName& name);
+TIconHandle LoadIconPicture(const TPictureName& name, int size);

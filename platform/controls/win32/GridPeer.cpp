@@ -1,0 +1,155 @@
+// The grid on a virtual report list view: the view asks for the texts of the rows it draws
+// (LVN_GETDISPINFO) from the grid's own store, so a refresh of any size costs it the rows
+// on screen. It selects whole rows, where the grid of the layout selects ranges of cells.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/controls/TStringGrid.h"
+#include "platform/controls/win32/Deferred.h"
+#include "platform/controls/win32/Dpi.h"
+#include "platform/controls/win32/FormPeer.h"
+
+namespace {
+
+struct TImageListDeleter {
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+};
+using TImageListHandle = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, TImageListDeleter>;
+
+class TGridPeer final : public TStringGridPeer, public TChildPeer, private TDeferred {
+public:
+    explicit TGridPeer(TStringGrid& grid) : TChildPeer(grid), grid_(grid)
+    {
+        CreateChild(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+            LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_HSCROLL | WS_VSCROLL);
+        ListView_SetExtendedListViewStyle(
+            Handle(), LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        for (int col = 0; col < grid_.ColCount(); ++col) {
+            LVCOLUMNW column {};
+            column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
+            column.fmt = LVCFMT_LEFT;
+            column.iSubItem = col;
+            column.cx = Scale(grid_.ColWidth(col), Dpi());
+            ListView_InsertColumn(Handle(), col, &column);
+        }
+        ApplyColumns();
+        shownCount_ = -1;
+        Flush();
+    }
+
+    void Changed(TChange what) override
+    {
+        if (ChangedCommon(what)) {
+            if (what == TChange::Font)
+                ApplyColumns();
+            return;
+        }
+        if (what == TChange::ColWidths)
+            ApplyColumns();
+        else if (what == TChange::RowCount)
+            Defer();
+    }
+
+    void RowsWritten(int first, int last) override
+    {
+        dirtyFirst_ = std::min(dirtyFirst_, first);
+        dirtyLast_ = std::max(dirtyLast_, last);
+        Defer();
+    }
+
+    void ApplyDpi() override
+    {
+        TChildPeer::ApplyDpi();
+        ApplyColumns();
+    }
+
+    bool OnNotify(NMHDR* header, LRESULT* result) override
+    {
+        switch (header->code) {
+        case LVN_GETDISPINFOW: {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+            if ((item.mask & LVIF_TEXT) != 0)
+                WidenInto(grid_.Cells(item.iSubItem, item.iItem), item.pszText, item.cchTextMax);
+            *result = 0;
+            return true;
+        }
+        case LVN_ODFINDITEMW:
+            *result = -1;  // no type-ahead search: the grid has none
+            return true;
+        case NM_CUSTOMDRAW:
+            *result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Rows above FixedRows are drawn as headings, on the button face.
+    LRESULT CustomDraw(NMLVCUSTOMDRAW* draw) const
+    {
+        switch (draw->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return grid_.FixedRows() > 0 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        case CDDS_ITEMPREPAINT:
+            if (static_cast<int>(draw->nmcd.dwItemSpec) < grid_.FixedRows()) {
+                draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
+                draw->clrText = GetSysColor(COLOR_BTNTEXT);
+            }
+            return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
+        }
+    }
+
+    void ApplyColumns()
+    {
+        ListView_SetTextColor(Handle(), ColorRef(grid_.Font().Color));
+        const UINT dpi = Dpi();
+        for (int col = 0; col < grid_.ColCount(); ++col)
+            ListView_SetColumnWidth(Handle(), col, Scale(grid_.ColWidth(col), dpi));
+        // A report view's rows are as high as its small images, when they are higher than the
+        // font: a one pixel wide image list sets the row height.
+        TImageListHandle images(ImageList_Create(1, Scale(grid_.DefaultRowHeight(), dpi), ILC_COLOR, 0, 0));
+        ListView_SetImageList(Handle(), images.get(), LVSIL_SMALL);
+        rowImages_ = std::move(images);
+    }
+
+    // The changes since the last turn of the loop: a new row count keeps the scroll position
+    // and the selection, and the visible part is repainted once if any of its rows changed.
+    void Flush() override
+    {
+        if (Handle() == nullptr)
+            return;
+        if (grid_.RowCount() != shownCount_) {
+            shownCount_ = grid_.RowCount();
+            ListView_SetItemCountEx(Handle(), shownCount_, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        }
+        if (dirtyFirst_ <= dirtyLast_) {
+            const int top = ListView_GetTopIndex(Handle());
+            const int bottom = top + ListView_GetCountPerPage(Handle());
+            if (dirtyFirst_ <= bottom && dirtyLast_ >= top)
+                InvalidateRect(Handle(), nullptr, FALSE);
+        }
+        dirtyFirst_ = INT_MAX;
+        dirtyLast_ = -1;
+    }
+
+    TStringGrid& grid_;
+    TImageListHandle rowImages_;
+    int shownCount_ = -1;
+    int dirtyFirst_ = INT_MAX;
+    int dirtyLast_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<TStringGridPeer> CreatePeer(TStringGrid& grid)
+{
+    return std::make_unique<TGridPeer>(grid);
+}

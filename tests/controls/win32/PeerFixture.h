@@ -1,0 +1,65 @@
+#pragma once
+// The application set up once per test program, windows found through their peers, and the
+// window on the scripted tables.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/controls/TApplication.h"
+#include "platform/controls/TControl.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/win32/Wnd.h"
+#include "tests/controls/win32/ScriptedTables.h"
+#include "ui/TForm1.h"
+
+inline TApplication& App()
+{
+    static TApplication* app = [] {
+        auto* created = new TApplication;
+        created->Initialize(TDisplay::Screen);
+        return created;
+    }();
+    return *app;
+}
+
+inline HWND HandleOf(const TControl& control)
+{
+    auto* wnd = dynamic_cast<TWnd*>(control.Peer());
+    return wnd != nullptr ? wnd->Handle() : nullptr;
+}
+
+inline HWND HandleOf(const TForm& form)
+{
+    auto* wnd = dynamic_cast<TWnd*>(form.Peer());
+    return wnd != nullptr ? wnd->Handle() : nullptr;
+}
+
+inline std::string WindowText(HWND hwnd)
+{
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(hwnd, buffer, 1024);
+    return Narrow(buffer);
+}
+
+class PeerTest : public ::testing::Test {
+protected:
+    PeerTest() { scripted::Reset(); }
+    ~PeerTest() override { scripted::Reset(); }
+
+    // The real window, with the seams a test needs; the tables are the scripted ones.
+    std::unique_ptr<TForm1> MakeForm(TMessageBox* box = nullptr)
+    {
+        App();
+        TForm1Seams seams;
+        seams.WarningBox = box;
+        seams.Regional = TRegionalSettings {};
+        return std::make_unique<TForm1>(std::move(seams));
+    }
+
+    // Lets the deferred updates reach the windows.
+    static void Pump() { App().ProcessMessages(); }
+};
