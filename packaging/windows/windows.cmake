@@ -9,15 +9,9 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
-# The installer's icon, made from the packaged 32x32 icon (which a test holds equal to the
-# window icon ui/resources/portulon.xpm).
-find_program(PORTULON_ICOTOOL icotool REQUIRED)
-set(PORTULON_INSTALLER_ICON ${CMAKE_CURRENT_BINARY_DIR}/portulon.ico)
-add_custom_command(OUTPUT ${PORTULON_INSTALLER_ICON}
-  COMMAND ${PORTULON_ICOTOOL} -c -o ${PORTULON_INSTALLER_ICON} ${CMAKE_CURRENT_SOURCE_DIR}/portulon-32.png
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/portulon-32.png
-  VERBATIM)
-add_custom_target(portulon_installer_icon ALL DEPENDS ${PORTULON_INSTALLER_ICON})
+# The installer's icon: the program's own, which the window's resources make from
+# ui/resources/portulon.xpm when portulon.exe is built.
+set(PORTULON_INSTALLER_ICON ${PROJECT_BINARY_DIR}/ui/resources/portulon.ico)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_FILE_NAME portulon-${PROJECT_VERSION}-win64)
