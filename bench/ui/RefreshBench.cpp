@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
 #include "platform/controls/qt/QtControlPeer.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {

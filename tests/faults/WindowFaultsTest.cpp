@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/controls/AnswerOk.h"
 #include "tests/faults/FaultCases.h"
 #include "tests/faults/ScriptedTransport.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {

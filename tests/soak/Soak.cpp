@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/TForm1.h"
 
 namespace {

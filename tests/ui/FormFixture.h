@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/AnswerOk.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
-#include "tests/support/AnswerOk.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 
