@@ -97,11 +97,21 @@ std::string ConnectionPool::GrowTo(long pairs)
         const long share = std::min(perWorker, pairs - pairs_);
         const auto firstPort = static_cast<uint16_t>(firstPort_ + workers_.size() * kPortsPerHost);
         int ready[2], release[2];
-        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0)
+        if (pipe2(ready, O_CLOEXEC) != 0)
             return Errno("pipe");
+        if (pipe2(release, O_CLOEXEC) != 0) {
+            const std::string error = Errno("pipe");
+            close(ready[0]);
+            close(ready[1]);
+            return error;
+        }
         const pid_t pid = fork();
-        if (pid < 0)
-            return Errno("fork");
+        if (pid < 0) {
+            const std::string error = Errno("fork");
+            for (const int fd : {ready[0], ready[1], release[0], release[1]})
+                close(fd);
+            return error;
+        }
         if (pid == 0) {
             // Earlier workers end when their release pipe closes: hold none of them open.
             for (const Worker& w : workers_)

@@ -19,6 +19,7 @@
 #include "tests/faults/ScriptedTransport.h"
 #include "tests/support/DiagReplies.h"
 #include "tests/support/Lines.h"
+#include "tests/support/TableCalls.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ using faults::GoodDump;
 using faults::Script;
 using faults::ScriptedTransport;
 using faults::TransportInPlace;
-
-ULONG TcpSizeQuery(ULONG* size)
-{
-    return GetTcpTable(nullptr, size, true);
-}
-ULONG UdpSizeQuery(ULONG* size)
-{
-    return GetUdpTable(nullptr, size, true);
-}
 
 class BackendFaults : public ::testing::Test {
 protected:
@@ -61,9 +53,9 @@ TEST_F(BackendFaults, EachFaultFailsTheCallWithItsCodeAndTheReadersShowNothing)
         ScriptedTransport transport(fault.script);
         TransportInPlace inPlace(transport);
 
-        for (auto* sizeQuery : {&TcpSizeQuery, &UdpSizeQuery}) {
+        for (const bool tcp : {true, false}) {
             ULONG size = 0;
-            EXPECT_EQ(sizeQuery(&size), fault.code);
+            EXPECT_EQ(GetTable(tcp, nullptr, &size), fault.code);
             EXPECT_FALSE(transport.open()) << "socket left open";
         }
 
@@ -176,9 +168,9 @@ TEST_F(ProcFallback, MissingUnreadableOrMalformedFilesFailTheCall)
         fs::remove_all(root_);
         fs::create_directories(root_ / "net");
         c.prepare(root_);
-        for (auto* sizeQuery : {&TcpSizeQuery, &UdpSizeQuery}) {
+        for (const bool tcp : {true, false}) {
             ULONG size = 0;
-            EXPECT_EQ(sizeQuery(&size), c.code);
+            EXPECT_EQ(GetTable(tcp, nullptr, &size), c.code);
         }
         std::vector<TTcpConnStatus> list;
         TStringList lines;

@@ -20,6 +20,7 @@
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"
 #include "tests/support/Lines.h"
+#include "tests/support/Records.h"
 
 namespace {
 
@@ -86,14 +87,6 @@ protected:
     std::vector<Socket> sockets_;
 };
 
-std::vector<std::vector<std::string>> Texts(const std::vector<TTcpConnStatus>& list)
-{
-    std::vector<std::vector<std::string>> out;
-    for (const auto& r : list)
-        out.push_back({r.LocalAddress, r.LocalPort, r.RemoteAddress, r.RemotePort, r.StateName});
-    return out;
-}
-
 // What the readers make of the known sockets: the records in sorted order (the TIME_WAIT
 // connection is not among them) and the UDP lines.
 const std::vector<std::vector<std::string>> kKnownRecords = {
@@ -139,7 +132,7 @@ TEST_F(LiveTables, ReadersListTheKnownSocketsInSortedOrder)
 
     std::vector<TTcpConnStatus> list;
     ReadTcpConnections(&list);
-    EXPECT_EQ(Texts(list), kKnownRecords);
+    EXPECT_EQ(RecordTexts(list), kKnownRecords);
 
     TStringList lines;
     ReadUdpListeners(&lines);

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 
 #include "platform/sockettables/SocketTables.h"
+#include "tests/support/TableCalls.h"
 
 namespace live {
 namespace {
@@ -108,15 +109,11 @@ std::optional<std::vector<Endpoints>> SsTable(bool tcp)
 
 std::optional<std::vector<Endpoints>> BackendTable(bool tcp)
 {
-    const auto get = [tcp](void* table, ULONG* size) {
-        return tcp ? GetTcpTable(static_cast<PMIB_TCPTABLE>(table), size, true)
-                   : GetUdpTable(static_cast<PMIB_UDPTABLE>(table), size, true);
-    };
     ULONG size = 0;
-    if (get(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER)
+    if (GetTable(tcp, nullptr, &size) != ERROR_INSUFFICIENT_BUFFER)
         return std::nullopt;
     std::vector<uint8_t> buffer(size);
-    if (get(buffer.data(), &size) != NO_ERROR)
+    if (GetTable(tcp, buffer.data(), &size) != NO_ERROR)
         return std::nullopt;
     uint32_t count;
     std::memcpy(&count, buffer.data(), sizeof count);

@@ -13,6 +13,7 @@
 #include "platform/sockettables/SocketTables.h"
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
+#include "tests/support/TableCalls.h"
 
 namespace {
 
@@ -22,15 +23,9 @@ constexpr uint32_t kUdpRows = 2;
 
 enum class Operation { GetTcpTable, GetUdpTable };
 
-template <typename Table> ULONG Call(ULONG (*operation)(Table*, PULONG, BOOL), void* table, ULONG* size)
-{
-    return operation(static_cast<Table*>(table), size, true);
-}
-
 ULONG Call(Operation operation, void* table, ULONG* size)
 {
-    return operation == Operation::GetTcpTable ? Call(&GetTcpTable, table, size)
-                                               : Call(&GetUdpTable, table, size);
+    return GetTable(operation == Operation::GetTcpTable, table, size);
 }
 
 // One size query and one read, as a reader makes them: the row count read, or what failed.

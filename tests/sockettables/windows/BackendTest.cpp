@@ -2,6 +2,7 @@
 // hold it to the contract the readers rely on, on whatever table the machine has, with
 // sockets of the test's own to make sure the tables are not empty.
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,27 +12,21 @@
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
 #include "tests/sockettables/windows/WinSockets.h"
+#include "tests/support/TableCalls.h"
 
 namespace {
 
 struct Operation {
     const char* name;
-    ULONG (*get)(void* table, ULONG* size);
+    bool tcp;
     size_t rowBytes;
+
+    ULONG get(void* table, ULONG* size) const { return GetTable(tcp, table, size); }
 };
 
-ULONG Tcp(void* table, ULONG* size)
-{
-    return GetTcpTable(static_cast<PMIB_TCPTABLE>(table), size, TRUE);
-}
-ULONG Udp(void* table, ULONG* size)
-{
-    return GetUdpTable(static_cast<PMIB_UDPTABLE>(table), size, TRUE);
-}
-
 const Operation kOperations[] = {
-    {"TCP", &Tcp, sizeof(MIB_TCPROW)},
-    {"UDP", &Udp, sizeof(MIB_UDPROW)},
+    {"TCP", true, sizeof(MIB_TCPROW)},
+    {"UDP", false, sizeof(MIB_UDPROW)},
 };
 
 class WindowsBackend : public ::testing::Test {

@@ -4,7 +4,6 @@
 // sets; every text compares exactly.
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,8 @@
 
 #include "net/IPHelper.h"
 #include "tests/sockettables/windows/WinSockets.h"
+#include "tests/support/Lines.h"
+#include "tests/support/Records.h"
 
 namespace {
 
@@ -70,19 +71,10 @@ TEST(LiveWindowsTables, ReadersListThePythonAndWinsockSocketsExactly)
 
     std::vector<TTcpConnStatus> list;
     ReadTcpConnections(&list);
-    std::vector<Record> records;
-    for (const TTcpConnStatus& r : list) {
-        records.push_back({r.LocalAddress, r.LocalPort, r.RemoteAddress, r.RemotePort, r.StateName});
-        std::cout << "TCP row: [" << r.LocalAddress << "][" << r.LocalPort << "][" << r.RemoteAddress << "]["
-                  << r.RemotePort << "][" << r.StateName << "]\n";
-    }
+    const std::vector<Record> records = RecordTexts(list);
     TStringList memo;
     ReadUdpListeners(&memo);
-    std::vector<std::string> lines;
-    for (int i = 0; i < memo.Count(); ++i) {
-        lines.push_back(memo.Strings(i));
-        std::cout << "UDP line: [" << memo.Strings(i) << "]\n";
-    }
+    const std::vector<std::string> lines = LinesOf(memo);
 
     EXPECT_EQ(Sorted(records), Sorted(Joined(kPythonRecords, kWinsockRecords)));
     EXPECT_EQ(Sorted(lines), Sorted(Joined(kPythonUdpLines, kWinsockUdpLines)));
