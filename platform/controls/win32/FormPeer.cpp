@@ -54,7 +54,14 @@ TWin32FormPeer::TWin32FormPeer(TForm& form) : form_(form), dpi_(SystemDpi())
     background_ = ColorBrush(form_.Color(), ownBackground_);
 }
 
-TWin32FormPeer::~TWin32FormPeer() = default;
+TWin32FormPeer::~TWin32FormPeer()
+{
+    // Controls that outlive the form stand alone, their windows kept; then the window goes
+    // before the brush and icons it uses.
+    for (TChildPeer* child : std::vector<TChildPeer*>(children_))
+        child->FormGone();
+    DestroyHandle();
+}
 
 void TWin32FormPeer::Changed(TChange what)
 {
@@ -136,10 +143,13 @@ void TWin32FormPeer::ApplySize()
 
 void TWin32FormPeer::ApplyIcon()
 {
-    bigIcon_ = LoadIconPicture(form_.Icon(), SystemMetricForDpi(SM_CXICON, dpi_));
-    smallIcon_ = LoadIconPicture(form_.Icon(), SystemMetricForDpi(SM_CXSMICON, dpi_));
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    // The window takes the new icons before the old ones are destroyed.
+    TIconHandle newBig = LoadIconPicture(form_.Icon(), SystemMetricForDpi(SM_CXICON, dpi_));
+    TIconHandle newSmall = LoadIconPicture(form_.Icon(), SystemMetricForDpi(SM_CXSMICON, dpi_));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(newBig.get()));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(newSmall.get()));
+    bigIcon_ = std::move(newBig);
+    smallIcon_ = std::move(newSmall);
 }
 
 void TWin32FormPeer::ApplyTabOrder()
@@ -241,6 +251,13 @@ TChildPeer::~TChildPeer()
 {
     if (form_ != nullptr)
         form_->Detach(this);
+    DestroyHandle();  // before the font it uses
+}
+
+void TChildPeer::FormGone()
+{
+    SetParent(Handle(), StandAloneParent());
+    form_ = nullptr;
 }
 
 UINT TChildPeer::Dpi() const

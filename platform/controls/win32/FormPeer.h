@@ -66,6 +66,8 @@ public:
     // Places the window and sets its font anew at the current DPI.
     virtual void ApplyDpi();
     HBRUSH OnCtlColor(HDC dc) override;
+    // The form's window goes first: the control's window stays, standing alone.
+    void FormGone();
 
 protected:
     explicit TChildPeer(const TControl& control);

@@ -26,15 +26,15 @@ public:
     explicit TGridPeer(TStringGrid& grid) : TChildPeer(grid), grid_(grid)
     {
         CreateChild(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-            LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_HSCROLL | WS_VSCROLL);
+            LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                WS_HSCROLL | WS_VSCROLL);
         ListView_SetExtendedListViewStyle(
             Handle(), LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
         for (int col = 0; col < grid_.ColCount(); ++col) {
             LVCOLUMNW column {};
-            column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
+            column.mask = LVCF_FMT | LVCF_SUBITEM;
             column.fmt = LVCFMT_LEFT;
             column.iSubItem = col;
-            column.cx = Scale(grid_.ColWidth(col), Dpi());
             ListView_InsertColumn(Handle(), col, &column);
         }
         ApplyColumns();
@@ -114,10 +114,15 @@ private:
         for (int col = 0; col < grid_.ColCount(); ++col)
             ListView_SetColumnWidth(Handle(), col, Scale(grid_.ColWidth(col), dpi));
         // A report view's rows are as high as its small images, when they are higher than the
-        // font: a one pixel wide image list sets the row height.
-        TImageListHandle images(ImageList_Create(1, Scale(grid_.DefaultRowHeight(), dpi), ILC_COLOR, 0, 0));
+        // font: a one pixel wide image list sets the row height. The view shares the list
+        // (LVS_SHAREIMAGELISTS): the peer alone destroys it.
+        const int rowHeight = Scale(grid_.DefaultRowHeight(), dpi);
+        if (rowImages_ && rowHeight == shownRowHeight_)
+            return;
+        TImageListHandle images(ImageList_Create(1, rowHeight, ILC_COLOR, 0, 0));
         ListView_SetImageList(Handle(), images.get(), LVSIL_SMALL);
         rowImages_ = std::move(images);
+        shownRowHeight_ = rowHeight;
     }
 
     // The changes since the last turn of the loop: a new row count keeps the scroll position
@@ -142,6 +147,7 @@ private:
 
     TStringGrid& grid_;
     TImageListHandle rowImages_;
+    int shownRowHeight_ = 0;
     int shownCount_ = -1;
     int dirtyFirst_ = INT_MAX;
     int dirtyLast_ = -1;
