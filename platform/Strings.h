@@ -1,7 +1,6 @@
 #pragma once
-// Lists of text lines: the line target that the network module writes, and the lines of the
-// memo and the list box. One contract for every list: Count lines, Strings(index) for
-// 0 <= index < Count (std::out_of_range otherwise), empty lines count like any other.
+// Lists of text lines: TStrings is the line target that the network module writes;
+// TStringList keeps the lines, for the memo, the list box and callers without a window.
 
 #include <functional>
 #include <string>
@@ -13,11 +12,11 @@ public:
     virtual ~TStrings() = default;
     virtual void Clear() = 0;
     virtual void Add(const std::string& line) = 0;
-    virtual int Count() const = 0;
-    virtual const std::string& Strings(int index) const = 0;
 };
 
-// Lines kept in a vector. OnChange, when set, is raised after every change.
+// Lines kept in a vector: Count lines, Strings(index) for 0 <= index < Count
+// (std::out_of_range otherwise), empty lines count like any other. OnChange, when set, is
+// raised after every change.
 class TStringList final : public TStrings {
 public:
     void Clear() override
@@ -30,8 +29,8 @@ public:
         lines_.push_back(line);
         Changed();
     }
-    int Count() const override { return static_cast<int>(lines_.size()); }
-    const std::string& Strings(int index) const override { return lines_.at(static_cast<size_t>(index)); }
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const std::string& Strings(int index) const { return lines_.at(static_cast<size_t>(index)); }
     // Replaces every line at once.
     void Assign(std::vector<std::string> lines)
     {

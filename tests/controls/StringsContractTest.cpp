@@ -19,7 +19,7 @@ namespace {
 // A line list together with whatever owns it.
 struct TListUnderTest {
     std::shared_ptr<void> owner;
-    TStrings* lines;
+    TStringList* lines;
 };
 
 struct Implementation {
@@ -33,12 +33,12 @@ const Implementation kImplementations[] = {
             auto list = std::make_shared<TStringList>();
             return TListUnderTest {list, list.get()};
         }},
-    {"TMemoLines",
+    {"MemoLines",
         [] {
             auto memo = std::make_shared<TMemo>(nullptr);
             return TListUnderTest {memo, &memo->Lines()};
         }},
-    {"TListBoxItems",
+    {"ListBoxItems",
         [] {
             auto list = std::make_shared<TListBox>(nullptr);
             return TListUnderTest {list, &list->Items()};
@@ -47,19 +47,19 @@ const Implementation kImplementations[] = {
 
 struct Case {
     const char* name;
-    std::function<void(TStrings&)> steps;
+    std::function<void(TStringList&)> steps;
     std::vector<std::string> lines;
 };
 
 const Case kCases[] = {
-    {"nothing added", [](TStrings&) {}, {}},
-    {"a leading empty line", [](TStrings& s) { s.Add(""), s.Add("UDP"); }, {"", "UDP"}},
-    {"empty lines only", [](TStrings& s) { s.Add(""), s.Add(""); }, {"", ""}},
-    {"lines around an empty one", [](TStrings& s) { s.Add("a"), s.Add(""), s.Add("b"); }, {"a", "", "b"}},
-    {"a trailing empty line", [](TStrings& s) { s.Add("a"), s.Add(""); }, {"a", ""}},
-    {"Clear", [](TStrings& s) { s.Add("a"), s.Add("b"), s.Clear(); }, {}},
-    {"Add after Clear", [](TStrings& s) { s.Add("a"), s.Clear(), s.Add(""), s.Add("c"); }, {"", "c"}},
-    {"blanks kept", [](TStrings& s) { s.Add("  x  "); }, {"  x  "}},
+    {"nothing added", [](TStringList&) {}, {}},
+    {"a leading empty line", [](TStringList& s) { s.Add(""), s.Add("UDP"); }, {"", "UDP"}},
+    {"empty lines only", [](TStringList& s) { s.Add(""), s.Add(""); }, {"", ""}},
+    {"lines around an empty one", [](TStringList& s) { s.Add("a"), s.Add(""), s.Add("b"); }, {"a", "", "b"}},
+    {"a trailing empty line", [](TStringList& s) { s.Add("a"), s.Add(""); }, {"a", ""}},
+    {"Clear", [](TStringList& s) { s.Add("a"), s.Add("b"), s.Clear(); }, {}},
+    {"Add after Clear", [](TStringList& s) { s.Add("a"), s.Clear(), s.Add(""), s.Add("c"); }, {"", "c"}},
+    {"blanks kept", [](TStringList& s) { s.Add("  x  "); }, {"  x  "}},
 };
 
 class StringsContractTest : public ::testing::TestWithParam<Implementation> { };
@@ -69,7 +69,7 @@ TEST_P(StringsContractTest, CountAndStringsFollowTheLinesAddedAndRefuseIndexesOu
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const TListUnderTest list = GetParam().make();
-        TStrings& lines = *list.lines;
+        TStringList& lines = *list.lines;
         c.steps(lines);
         EXPECT_EQ(lines.Count(), static_cast<int>(c.lines.size()));
         EXPECT_EQ(LinesOf(lines), c.lines);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "net/IPHelper.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
@@ -30,8 +28,6 @@ class RecordingLines final : public TStrings {
 public:
     void Clear() override { ++clears; }
     void Add(const std::string&) override { ++adds; }
-    int Count() const override { return 0; }
-    const std::string& Strings(int) const override { throw std::out_of_range("no lines kept"); }
     int clears = 0;
     int adds = 0;
 };

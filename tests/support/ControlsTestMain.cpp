@@ -14,11 +14,6 @@ namespace {
 TApplication* application = nullptr;
 }
 
-TApplication& TestApplication()
-{
-    return *application;
-}
-
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

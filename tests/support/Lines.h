@@ -6,7 +6,7 @@
 
 #include "platform/Strings.h"
 
-inline std::vector<std::string> LinesOf(const TStrings& lines)
+inline std::vector<std::string> LinesOf(const TStringList& lines)
 {
     std::vector<std::string> out;
     for (int i = 0; i < lines.Count(); ++i)

@@ -54,7 +54,7 @@ void PrintWindow(TForm1& form)
         std::printf("%s\n", line.c_str());
     }
     std::printf("--\n");
-    const TStrings& lines = form.UDPMemo->Lines();
+    const TStringList& lines = form.UDPMemo->Lines();
     for (int i = 0; i < lines.Count(); ++i)
         std::printf("%s\n", lines.Strings(i).c_str());
 }
