@@ -1,5 +1,7 @@
 #include "platform/controls/DateTimeTexts.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <ctime>
 
@@ -14,6 +16,35 @@ void AppendNumber(std::string& out, int value, int minDigits)
 }
 
 }  // namespace
+
+std::string ShortDateFormatOf(std::string_view pattern, char separator)
+{
+    std::string format;
+    bool quoted = false;
+    for (size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        if (c == '\'') {
+            quoted = !quoted;
+            format += c;
+            ++i;
+            continue;
+        }
+        if (!quoted && (c == 'd' || c == 'M' || c == 'y')) {
+            size_t run = 1;
+            while (i + run < pattern.size() && pattern[i + run] == c)
+                ++run;
+            const char letter = c == 'M' ? 'm' : c;
+            format.append(letter == 'y' ? run : std::min<size_t>(run, 2), letter);
+            i += run;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (quoted || !letter)
+            format += !quoted && c == separator ? '/' : c;
+        ++i;
+    }
+    return format;
+}
 
 std::string ShortDateText(const TRegionalSettings& settings, const TMoment& moment)
 {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 struct TRegionalSettings {
     // d, dd: day; m, mm: month; y, yy: two-digit year, yyyy: full year; '/' stands for
@@ -28,6 +29,12 @@ struct TMoment {
     int Minute = 0;
     int Second = 0;
 };
+
+// A locale's short date pattern (letters d, M, y) as ShortDateFormat: d, M, y become d, m, y
+// (at most two d or m: longer runs name the day or month, which a numeric short date does not
+// show); the date separator becomes the '/' placeholder; quoted text stays quoted; other
+// letters (eras, weekdays) are left out.
+std::string ShortDateFormatOf(std::string_view pattern, char separator);
 
 std::string ShortDateText(const TRegionalSettings& settings, const TMoment& moment);
 std::string LongTimeText(const TRegionalSettings& settings, const TMoment& moment);

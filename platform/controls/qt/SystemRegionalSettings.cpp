@@ -8,54 +8,26 @@
 
 namespace {
 
-bool IsPatternLetter(QChar c)
+// The date separator: the first character between fields that is neither a pattern letter
+// nor a blank, outside quoted text.
+QChar DateSeparatorOf(const QString& pattern)
 {
-    return c.isLetter();
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace())
+            return c;
+    }
+    return {};
 }
 
-// Qt's pattern letters d, M, y become d, m, y; the first separator between fields becomes
-// the date separator, and every occurrence of it the '/' placeholder. Quoted text stays.
 void ReadDateFormat(const QString& pattern, TRegionalSettings& settings)
 {
-    std::string format;
-    QChar separator;
-    bool quoted = false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) {
-            format += FromQString(QString(c));
-            continue;
-        }
-        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
-            format += c == QLatin1Char('M') ? 'm' : static_cast<char>(c.toLatin1());
-            continue;
-        }
-        if (IsPatternLetter(c))
-            continue;  // weekday names, eras: not part of a numeric short date
-        if (separator.isNull() && !c.isSpace())
-            separator = c;
-        if (c == separator)
-            format += '/';
-        else
-            format += FromQString(QString(c));
-    }
-    // "ddd" and longer stand for names in Qt; a short date keeps the number.
-    std::string cleaned;
-    for (size_t i = 0; i < format.size();) {
-        size_t run = 1;
-        while (i + run < format.size() && format[i + run] == format[i])
-            ++run;
-        const bool field = format[i] == 'd' || format[i] == 'm';
-        cleaned.append(field ? std::min<size_t>(run, 2) : run, format[i]);
-        i += run;
-    }
-    settings.ShortDateFormat = cleaned;
+    const QChar separator = DateSeparatorOf(pattern);
     if (!separator.isNull() && separator.unicode() < 0x80)
         settings.DateSeparator = static_cast<char>(separator.toLatin1());
+    settings.ShortDateFormat = ShortDateFormatOf(FromQString(pattern), settings.DateSeparator);
 }
 
 void ReadTimeFormat(const QString& pattern, TRegionalSettings& settings)

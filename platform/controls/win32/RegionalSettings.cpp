@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/controls/Peers.h"
-#include "platform/controls/win32/LocalePatterns.h"
 #include "platform/controls/win32/Wnd.h"
 
 namespace {
@@ -33,7 +32,7 @@ TRegionalSettings ReadSystemRegionalSettings()
     settings.TimeSeparator = LocaleChar(LOCALE_STIME, settings.TimeSeparator);
     const std::wstring pattern = LocaleText(LOCALE_SSHORTDATE);
     if (!pattern.empty())
-        settings.ShortDateFormat = ShortDateFormatOf(pattern, settings.DateSeparator);
+        settings.ShortDateFormat = ShortDateFormatOf(Narrow(pattern), settings.DateSeparator);
     settings.TwelveHour = LocaleText(LOCALE_ITIME) == L"0";
     settings.HourLeadingZero = LocaleText(LOCALE_ITLZERO) == L"1";
     settings.AmPmBeforeTime = LocaleText(LOCALE_ITIMEMARKPOSN) == L"1";
