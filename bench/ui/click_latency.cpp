@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Median.h"
 #include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
 #include "platform/controls/qt/QtControlPeer.h"
@@ -155,15 +156,6 @@ void ClickLoop(TTimings& app, TClicks& clicks, QPushButton* button, int count, u
     }
     QMetaObject::invokeMethod(
         button, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t m = values.size() / 2;
-    return values.size() % 2 ? values[m] : (values[m - 1] + values[m]) / 2.0;
 }
 
 void PrintLine(const char* label, double ms)

@@ -15,30 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Median.h"
 #include "bench/windows/BareTables.h"
-#include "platform/controls/MessageBox.h"
+#include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
 #include "ui/TForm1.h"
 
 namespace {
-
-class TCloseBox final : public TMessageBox {
-public:
-    TModalResult ShowWarning(const std::string&) override { return mrCancel; }
-};
 
 using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
 }  // namespace
@@ -51,7 +40,8 @@ int main(int argc, char* argv[])
 
     TApplication application;
     application.Initialize(TDisplay::Screen);
-    TCloseBox closeBox;
+    TAnswerOk closeBox;
+    closeBox.answer = mrCancel;  // the close box: every row stays in view
     TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &closeBox, .Regional = {}});
     form.Show();
     form.Timer->SetEnabled(false);  // the bench alone refreshes

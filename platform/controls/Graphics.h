@@ -20,6 +20,11 @@ constexpr TColor clRed = 0x000000FFu;
 constexpr TColor clWindowText = 0x80000008u;
 constexpr TColor clBtnFace = 0x8000000Fu;
 
+constexpr bool IsSystemColor(TColor color)
+{
+    return (color & 0xFF000000u) == 0x80000000u;
+}
+
 // Character sets of a font. The system headers of Windows define the same names with the
 // same values as macros; whichever comes first, the names mean the same.
 using TFontCharset = uint8_t;

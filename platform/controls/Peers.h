@@ -37,7 +37,8 @@ enum class TChange {
     ColWidths,  // grid column widths and DefaultRowHeight
 };
 
-// A peer is destroyed before the rest of its control and must not call the control then.
+// A peer is destroyed last of its control, after the control's own state: from then on it must
+// not call the control, and its window or widget raises nothing more.
 class TControlPeer {
 public:
     virtual ~TControlPeer() = default;

@@ -43,11 +43,6 @@ QColor QtColorOf(TColor color)
         static_cast<int>((color >> 16) & 0xFF));
 }
 
-bool IsSystemColor(TColor color)
-{
-    return (color & 0xFF000000u) == 0x80000000u;
-}
-
 }  // namespace
 
 QFont QtFontOf(const TFont& font)

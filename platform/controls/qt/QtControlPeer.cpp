@@ -17,7 +17,11 @@ TQtControlPeer::TQtControlPeer(TControl& control, std::unique_ptr<QWidget> widge
         widget_->show();  // shown with its form
 }
 
-TQtControlPeer::~TQtControlPeer() = default;
+TQtControlPeer::~TQtControlPeer()
+{
+    // The control's own state is gone already: a signal of the dying widget reaches no slot.
+    QObject::disconnect(widget_.get(), nullptr, nullptr, nullptr);
+}
 
 void TQtControlPeer::Changed(TChange what)
 {

@@ -10,7 +10,6 @@
 
 #include "platform/controls/TApplication.h"
 #include "platform/controls/TForm.h"
-#include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
 #include "platform/controls/win32/FormPeer.h"
 

@@ -67,7 +67,7 @@ void TDeferred::Defer()
 
 void FlushDeferred()
 {
-    // A flush may queue again (a label measured anew moves itself): those wait for the next turn.
+    // A flush may queue again: those wait for the next turn.
     std::vector<TDeferred*> due;
     due.swap(Queue());
     for (TDeferred* peer : due)

@@ -226,7 +226,6 @@ bool TWin32FormPeer::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     case WM_CLOSE:
         // Closing the main window ends the message loop; the window itself lives on with its
         // form, which the program destroys after the loop.
-        closed_ = true;
         ShowWindow(Handle(), SW_HIDE);
         PostQuitMessage(0);
         *result = 0;

@@ -27,7 +27,6 @@ public:
     // The brush and colour of the window's background (the children's too).
     HBRUSH Background() const { return background_; }
     COLORREF BackgroundColor() const { return ColorRef(form_.Color()); }
-    bool Closed() const { return closed_; }
 
 protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
@@ -47,7 +46,6 @@ private:
     TIconHandle smallIcon_;
     HWND lastFocus_ = nullptr;
     bool shown_ = false;
-    bool closed_ = false;
 };
 
 // The form peer of a control's parent; null for a control that stands alone.

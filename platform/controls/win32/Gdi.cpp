@@ -23,7 +23,7 @@ TFontHandle MakeFont(const TFont& font, UINT dpi)
 
 COLORREF ColorRef(TColor color)
 {
-    if ((color & 0xFF000000u) == 0x80000000u)
+    if (IsSystemColor(color))
         return GetSysColor(static_cast<int>(color & 0xFFu));
     return static_cast<COLORREF>(color & 0x00FFFFFFu);
 }
@@ -31,7 +31,7 @@ COLORREF ColorRef(TColor color)
 HBRUSH ColorBrush(TColor color, TBrushHandle& owned)
 {
     owned.reset();
-    if ((color & 0xFF000000u) == 0x80000000u)
+    if (IsSystemColor(color))
         return GetSysColorBrush(static_cast<int>(color & 0xFFu));
     owned.reset(CreateSolidBrush(ColorRef(color)));
     return owned.get();

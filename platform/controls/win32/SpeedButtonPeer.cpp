@@ -50,9 +50,6 @@ protected:
         case WM_GETFONT:
             *result = reinterpret_cast<LRESULT>(font_);
             return true;
-        case WM_MOUSEACTIVATE:
-            *result = MA_NOACTIVATE;
-            return false;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             SetCapture(Handle());

@@ -47,8 +47,7 @@ public:
     void ApplyDpi() override
     {
         ApplyFont();
-        Measure();
-        Place();
+        Measure();  // places the window too
     }
 
 protected:

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -18,18 +16,17 @@ namespace {
 
 constexpr int kTextId = 100;
 
-// A CR alone starts a new line: the static control breaks at CR LF.
+// A CR, an LF or a CR LF starts a new line: the static control breaks at CR LF.
 std::wstring ShownText(const std::string& text)
 {
     std::wstring shown;
+    bool afterCr = false;
     for (wchar_t c : Widen(text)) {
-        if (c == L'\r') {
+        if (c == L'\r' || (c == L'\n' && !afterCr))
             shown += L"\r\n";
-            continue;
-        }
-        if (c == L'\n' && !shown.empty() && shown.back() == L'\n')
-            continue;  // the LF of a CR LF that was there already
-        shown += c;
+        else if (c != L'\n')
+            shown += c;
+        afterCr = c == L'\r';
     }
     return shown;
 }
