@@ -10,6 +10,10 @@
 #                        background processes: every .exe then starts warm (about 0.1 s
 #                        instead of 1-3 s)
 # wine_stop_server       ends that server and every Wine process of the prefix
+# wine_private_prefix SOURCE DIR   a prefix of its own in DIR, for a private network
+#                        namespace: a copy of SOURCE when that prefix is made, else made anew
+# wine_hold_sockets SCRIPT   starts python3 SCRIPT, which holds its sockets until the shell's
+#                        file descriptor 3 closes; returns once it says "ready", fails else
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
 # (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
@@ -46,4 +50,27 @@ wine_start_server() {
 wine_stop_server() {
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -w 2>/dev/null || true
+}
+
+wine_private_prefix() {
+  if [ -f "$1/system.reg" ]; then
+    rm -rf "$2"
+    cp -a "$1" "$2"
+  fi
+  wine_make_prefix "$2"
+}
+
+wine_hold_sockets() {
+  local fifo
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  python3 "$1" <"$fifo" >"$fifo.out" &
+  exec 3>"$fifo"
+  rm -f "$fifo"
+  for _ in $(seq 100); do
+    grep -q ready "$fifo.out" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q ready "$fifo.out" 2>/dev/null || { echo "$1 did not get ready" >&2; rm -f "$fifo.out"; return 1; }
+  rm -f "$fifo.out"
 }
