@@ -11,6 +11,9 @@ namespace {
 constexpr char kHeading[] = "   date           time       local IP      local port /service    remote IP    "
                             "rem. port/service     status";
 static_assert(sizeof kHeading - 1 == 107);
+// The heading's words, which name the grid's columns for a screen reader.
+const char* const kColumnTitles[kGridColumns] = {
+    "date", "time", "local IP", "local port /service", "remote IP", "rem. port/service", "status"};
 
 const TFont kWindowFont {"MS Sans Serif", 11, DEFAULT_CHARSET, clWindowText, false};
 const TFont kLabelFont {"MS Sans Serif", 11, DEFAULT_CHARSET, clRed, false};
@@ -50,6 +53,9 @@ void TForm1::BuildControls()
     for (int col = 0; col < kGridColumns; ++col)
         sgConnHist->SetColWidth(col, colWidths[col]);
     sgConnHist->SetTabOrder(0);
+    sgConnHist->SetAccessibleName("TCP connection history");
+    for (int col = 0; col < kGridColumns; ++col)
+        sgConnHist->SetColumnTitle(col, kColumnTitles[col]);
 
     StaticText1 = std::make_unique<TStaticText>(this);
     StaticText1->SetBounds(8, 32, 681, 18);
@@ -76,6 +82,7 @@ void TForm1::BuildControls()
     UDPMemo->SetScrollBars(ssVertical);
     UDPMemo->Lines().Add("UDPMemo");
     UDPMemo->SetTabOrder(4);
+    UDPMemo->SetAccessibleName("UDP listeners");
 
     ListBox1 = std::make_unique<TListBox>(this);
     ListBox1->SetBounds(416, 504, 273, 73);
@@ -83,6 +90,7 @@ void TForm1::BuildControls()
     ListBox1->SetItemHeight(8);
     ListBox1->Items().Add("UDP");
     ListBox1->SetTabOrder(5);
+    ListBox1->SetAccessibleName("UDP");
 
     Button1 = std::make_unique<TButton>(this);
     Button1->SetBounds(184, 8, 75, 17);

@@ -35,6 +35,7 @@ enum class TChange {
     TabOrder,  // TabOrder or TabStop of a control (told to the form's peer)
     RowCount,  // grid RowCount and FixedRows
     ColWidths,  // grid column widths and DefaultRowHeight
+    AccessibleName,  // AccessibleName of a control, the grid's column titles
 };
 
 // A peer is destroyed last of its control, after the control's own state: from then on it must

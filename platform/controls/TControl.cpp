@@ -48,6 +48,14 @@ void TControl::SetTabStop(bool tabStop)
         parent_->TabOrderChanged();
 }
 
+void TControl::SetAccessibleName(const std::string& name)
+{
+    if (name == accessibleName_)
+        return;
+    accessibleName_ = name;
+    Changed(TChange::AccessibleName);
+}
+
 void TControl::Changed(TChange what) const
 {
     if (peer_)

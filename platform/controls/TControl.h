@@ -2,6 +2,7 @@
 // A control on a form: its bounds, font and tab order, and the peer that shows it.
 
 #include <memory>
+#include <string>
 
 #include "platform/controls/Graphics.h"
 #include "platform/controls/Peers.h"
@@ -26,6 +27,10 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool tabStop);
 
+    // The name a screen reader speaks for the control; empty where its caption names it.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
+
     TControlPeer* Peer() const { return peer_.get(); }
 
 protected:
@@ -43,5 +48,6 @@ private:
     TFont font_;
     int tabOrder_ = -1;
     bool tabStop_;
+    std::string accessibleName_;
     std::unique_ptr<TControlPeer> peer_;
 };

@@ -10,7 +10,8 @@ const std::string kEmpty;
 TStringGrid::TStringGrid(TForm* parent, int colCount)
     : TControl(parent, true),
       colCount_(std::max(colCount, 1)),
-      colWidths_(static_cast<size_t>(colCount_), defaultColWidth_)
+      colWidths_(static_cast<size_t>(colCount_), defaultColWidth_),
+      columnTitles_(static_cast<size_t>(colCount_))
 {
     std::unique_ptr<TStringGridPeer> peer = CreatePeer(*this);
     peer_ = peer.get();
@@ -69,6 +70,28 @@ void TStringGrid::SetRowCount(int rowCount)
         NoteWritten(fixedRows_, oldFixed - 1);
     }
     Changed(TChange::RowCount);
+}
+
+const std::string& TStringGrid::ColumnTitle(int col) const
+{
+    if (col < 0 || col >= colCount_)
+        return kEmpty;
+    return columnTitles_[static_cast<size_t>(col)];
+}
+
+void TStringGrid::SetColumnTitle(int col, const std::string& title)
+{
+    if (col < 0 || col >= colCount_ || columnTitles_[static_cast<size_t>(col)] == title)
+        return;
+    columnTitles_[static_cast<size_t>(col)] = title;
+    Changed(TChange::AccessibleName);
+}
+
+std::string TStringGrid::RowHint(int row) const
+{
+    if (!OnRowHint || row < 0 || row >= rowCount_)
+        return {};
+    return OnRowHint(row);
 }
 
 void TStringGrid::SetDefaultColWidth(int width)

@@ -3,6 +3,7 @@
 // RowCount empties nothing, and rows that come back show what their indexes still hold. The
 // user can select and scroll but not edit, resize or move; the peer reads cells on demand.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ public:
     int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
 
+    // Names of the columns for a screen reader; the grid shows no header.
+    const std::string& ColumnTitle(int col) const;
+    void SetColumnTitle(int col, const std::string& title);
+
+    // Describes a row on demand (a tooltip, an accessible description); empty: nothing to
+    // say. Asked only when a view wants the text, never while rows are written.
+    std::function<std::string(int row)> OnRowHint;
+    std::string RowHint(int row) const;
+
     TStringGridPeer* GridPeer() const { return peer_; }
 
 private:
@@ -49,6 +59,7 @@ private:
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;
     std::vector<int> colWidths_;
+    std::vector<std::string> columnTitles_;
     // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
     // their storage for the next texts.
     std::vector<std::string> cells_;
