@@ -2,6 +2,7 @@
 // the lookup made only when a row's hint is asked, once per row until a refresh.
 
 #include "platform/owners/fake/FakeConnectionOwners.h"
+#include "tests/support/OwnersPrinting.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/RowOwners.h"
 
