@@ -4,8 +4,9 @@
 
 #include "net/TextValues.h"
 
-std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAddress, std::string_view localPort,
-    std::string_view remoteAddress, std::string_view remotePort, std::string_view stateName)
+std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAddress,
+    std::string_view localPort, std::string_view remoteAddress, std::string_view remotePort,
+    std::string_view stateName)
 {
     owners::TConnectionEnds ends;
     if (stateName == "listening")

@@ -15,8 +15,9 @@
 
 // The connection a row shows, read back from its texts; none for a row that shows no
 // connection (the marker row, the empty row after the last).
-std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAddress, std::string_view localPort,
-    std::string_view remoteAddress, std::string_view remotePort, std::string_view stateName);
+std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAddress,
+    std::string_view localPort, std::string_view remoteAddress, std::string_view remotePort,
+    std::string_view stateName);
 
 // The hint's text: the program on one line, its path on the next; or one plain line.
 std::string OwnerHintText(const owners::TConnectionOwner& owner);

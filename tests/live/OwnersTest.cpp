@@ -6,16 +6,16 @@
 #include <string>
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/owners/ConnectionOwners.h"
-#include "tests/support/OwnersPrinting.h"
 #include "tests/live/ChildProgram.h"
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
+#include "tests/support/OwnersPrinting.h"
 
 namespace {
 
@@ -55,8 +55,9 @@ TEST_F(LiveOwners, AChildsListenerShowsTheChildsPidNameAndPath)
     ASSERT_NE(child.Pid(), 0);
 
     const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7070));
-    EXPECT_EQ(owner, (TConnectionOwner {TOwnerState::Found, static_cast<uint32_t>(child.Pid()), "owned_listener",
-                         RealPath(OWNED_LISTENER_PATH)}));
+    EXPECT_EQ(owner,
+        (TConnectionOwner {TOwnerState::Found, static_cast<uint32_t>(child.Pid()), "owned_listener",
+            RealPath(OWNED_LISTENER_PATH)}));
 
     child.End();
     EXPECT_EQ(FindConnectionOwner(ListenerEnds("127.0.0.1", 7070)).State, TOwnerState::Closed);
@@ -121,7 +122,8 @@ TEST_F(LiveOwners, AnotherUsersSocketIsNotVisible)
     const pid_t child = fork();
     if (child == 0) {
         close(listener.fd());
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
             _exit(100);
         const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7074));
         _exit(owner == owners::NoOwner(TOwnerState::NotVisible) ? 0 : 10 + static_cast<int>(owner.State));
@@ -130,7 +132,8 @@ TEST_F(LiveOwners, AnotherUsersSocketIsNotVisible)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody; 10 + the state it was given otherwise";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "100: could not become nobody; 10 + the state it was given otherwise";
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace owners {
 inline void PrintTo(const TConnectionEnds& ends, std::ostream* out)
 {
     *out << std::hex << ends.LocalAddress << std::dec << ':' << ends.LocalPort << " -> " << std::hex
-         << ends.RemoteAddress << std::dec << ':' << ends.RemotePort << (ends.Listening ? " listening" : " established");
+         << ends.RemoteAddress << std::dec << ':' << ends.RemotePort
+         << (ends.Listening ? " listening" : " established");
 }
 
 inline void PrintTo(const TConnectionOwner& owner, std::ostream* out)

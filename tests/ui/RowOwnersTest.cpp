@@ -1,10 +1,10 @@
 // The row hint: a grid row's texts read back into its connection, the owner's text, and
 // the lookup made only when a row's hint is asked, once per row until a refresh.
 
+#include "ui/RowOwners.h"
 #include "platform/owners/fake/FakeConnectionOwners.h"
 #include "tests/support/OwnersPrinting.h"
 #include "tests/ui/FormFixture.h"
-#include "ui/RowOwners.h"
 
 namespace {
 
@@ -21,10 +21,12 @@ TEST(ConnectionOfRow, ReadsTheConnectionBackFromTheRowsTexts)
     const uint32_t loopback = fake::Address(127, 0, 0, 1);
     const uint32_t remote = fake::Address(10, 0, 0, 138);
     const Case cases[] = {
-        {{"127.  0.  0.  1", "8080", "...", "...", "listening"}, TConnectionEnds {loopback, 8080, 0, 0, true}},
+        {{"127.  0.  0.  1", "8080", "...", "...", "listening"},
+            TConnectionEnds {loopback, 8080, 0, 0, true}},
         {{"  0.  0.  0.  0", "LOCSVC", "...", "...", "listening"},
             TConnectionEnds {fake::Address(0, 0, 0, 0), 135, 0, 0, true}},
-        {{"127.  0.  0.  1", "LOOPBACK", "...", "...", "listening"}, TConnectionEnds {loopback, 0, 0, 0, true}},
+        {{"127.  0.  0.  1", "LOOPBACK", "...", "...", "listening"},
+            TConnectionEnds {loopback, 0, 0, 0, true}},
         {{"127.  0.  0.  1", "49152", " 10.  0.  0.138", "HTTP", "established"},
             TConnectionEnds {loopback, 49152, remote, 80, false}},
         {{"127.  0.  0.  1", "FTP ", " 10.  0.  0.138", "  99", "established"},
@@ -84,7 +86,8 @@ protected:
     size_t Lookups() const { return owners::fake::Lookups().size(); }
 
     const TConnectionEnds listener {fake::Address(127, 0, 0, 1), 8080, 0, 0, true};
-    const TConnectionEnds client {fake::Address(127, 0, 0, 1), 49152, fake::Address(127, 0, 0, 1), 8080, false};
+    const TConnectionEnds client {
+        fake::Address(127, 0, 0, 1), 49152, fake::Address(127, 0, 0, 1), 8080, false};
 };
 
 TEST_F(RowOwnersTest, ARefreshLooksNothingUpAndEachRowsHintLooksItsConnectionUpOnce)

@@ -27,7 +27,8 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends)
     const THolderSearch holder = FindSocketHolder(socket.Inode, procRoot);
     if (holder.Pid == 0)
         return NoOwner(TOwnerState::NotVisible);
-    return {TOwnerState::Found, holder.Pid, ProcessName(holder.Pid, procRoot), ProcessPath(holder.Pid, procRoot)};
+    return {
+        TOwnerState::Found, holder.Pid, ProcessName(holder.Pid, procRoot), ProcessPath(holder.Pid, procRoot)};
 }
 
 }  // namespace owners

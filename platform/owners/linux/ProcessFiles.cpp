@@ -1,5 +1,5 @@
-// A walk over /proc/<pid>/fd with the directory calls that hold a folder open (openat,
-// readlinkat), so each link costs one system call and no path is built per file.
+// A walk over /proc/<pid>/fd with the calls relative to an open folder (openat, readlinkat),
+// so each link costs one system call and no path is built per file.
 
 #include "platform/owners/linux/ProcessFiles.h"
 
@@ -7,32 +7,60 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace owners {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using Directory = std::unique_ptr<DIR, DirCloser>;
+// Every system call counts here (a thousand processes, a dozen links each): the folders are
+// read with getdents64 into one buffer, without the dirent stream's own calls.
+class DirectoryEntries final {
+public:
+    explicit DirectoryEntries(int fd) : fd_(fd) { }
+    ~DirectoryEntries()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    DirectoryEntries(const DirectoryEntries&) = delete;
+    DirectoryEntries& operator=(const DirectoryEntries&) = delete;
 
-// A folder opened relative to another; null when it cannot be opened (errno says why).
-Directory OpenAt(int parent, const char* name)
-{
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr)
-        close(fd);
-    return Directory(dir);
-}
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // Calls visit(name) for every entry but "." and ".." until it returns true; returns
+    // whether one did.
+    template <typename Visit> bool Find(Visit visit)
+    {
+        alignas(8) char buffer[16384];
+        for (;;) {
+            const long got = syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            for (long at = 0; at < got;) {
+                // d_reclen (an unsigned short) sits after the 8-byte inode and 8-byte offset.
+                unsigned short length = 0;
+                std::memcpy(&length, buffer + at + 16, sizeof length);
+                const char* name = buffer + at + 19;
+                if (length == 0)
+                    return false;
+                if (name[0] != '.' && visit(name))
+                    return true;
+                at += length;
+            }
+            // Room was left for the longest entry: proc's folders fill the buffer while they
+            // have entries, so the folder has ended (and the empty read that says so is saved).
+            if (got + kLongestEntry <= static_cast<long>(sizeof buffer))
+                return false;
+        }
+    }
+
+private:
+    static constexpr long kLongestEntry = 19 + 256 + 8;  // header, name and terminator, padding
+    int fd_;
+};
 
 bool ParsePid(const char* name, uint32_t* pid)
 {
@@ -41,47 +69,37 @@ bool ParsePid(const char* name, uint32_t* pid)
     return error == std::errc {} && stop == end && *pid != 0;
 }
 
-bool HoldsLink(DIR* fds, const std::string& wanted)
-{
-    char link[64];
-    const int fd = dirfd(fds);
-    while (const dirent* entry = readdir(fds)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const ssize_t length = readlinkat(fd, entry->d_name, link, sizeof link);
-        if (length == static_cast<ssize_t>(wanted.size()) && std::memcmp(link, wanted.data(), wanted.size()) == 0)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 THolderSearch FindSocketHolder(uint64_t inode, const std::string& procRoot)
 {
     THolderSearch search;
-    const Directory proc(opendir(procRoot.c_str()));
-    if (!proc)
+    DirectoryEntries proc(open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!proc.IsOpen())
         return search;
     const std::string wanted = "socket:[" + std::to_string(inode) + "]";
-    const int procFd = dirfd(proc.get());
     char fdPath[32];
-    while (const dirent* entry = readdir(proc.get())) {
+    char link[64];
+    proc.Find([&](const char* entry) {
         uint32_t pid = 0;
-        if (!ParsePid(entry->d_name, &pid))
-            continue;
+        if (!ParsePid(entry, &pid))
+            return false;
         std::snprintf(fdPath, sizeof fdPath, "%u/fd", pid);
-        const Directory fds = OpenAt(procFd, fdPath);
-        if (!fds) {
+        DirectoryEntries fds(openat(proc.Fd(), fdPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fds.IsOpen()) {
             // A process that ended since the listing hid nothing from us.
             search.SomeUnreadable |= errno == EACCES || errno == EPERM;
-            continue;
+            return false;
         }
-        if (HoldsLink(fds.get(), wanted)) {
+        const bool holds = fds.Find([&](const char* fd) {
+            const ssize_t length = readlinkat(fds.Fd(), fd, link, sizeof link);
+            return length == static_cast<ssize_t>(wanted.size()) &&
+                std::memcmp(link, wanted.data(), wanted.size()) == 0;
+        });
+        if (holds)
             search.Pid = pid;
-            return search;
-        }
-    }
+        return holds;
+    });
     return search;
 }
 

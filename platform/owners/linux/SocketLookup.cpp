@@ -12,8 +12,8 @@
 #include <libmnl/libmnl.h>
 #include <linux/inet_diag.h>
 #include <linux/sock_diag.h>
-#include <netinet/tcp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace owners {
@@ -41,7 +41,8 @@ bool SameEnds(const inet_diag_msg& msg, const TConnectionEnds& ends)
 int OnMessage(const nlmsghdr* header, void* data)
 {
     auto& reply = *static_cast<Reply*>(data);
-    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || mnl_nlmsg_get_payload_len(header) < sizeof(inet_diag_msg))
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+        mnl_nlmsg_get_payload_len(header) < sizeof(inet_diag_msg))
         return MNL_CB_ERROR;
     inet_diag_msg msg;
     std::memcpy(&msg, mnl_nlmsg_get_payload(header), sizeof msg);
@@ -71,7 +72,8 @@ TSocketLookup LookUpSocket(const TConnectionEnds& ends)
     header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
     header->nlmsg_flags = NLM_F_REQUEST;
     header->nlmsg_seq = static_cast<uint32_t>(time(nullptr));
-    auto* request = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
+    auto* request =
+        static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
     request->sdiag_family = AF_INET;
     request->sdiag_protocol = IPPROTO_TCP;
     request->idiag_states = ~0u;
@@ -92,8 +94,8 @@ TSocketLookup LookUpSocket(const TConnectionEnds& ends)
     Reply reply;
     reply.ends = &ends;
     errno = 0;
-    const int run = mnl_cb_run(
-        buffer.data(), static_cast<size_t>(received), sequence, mnl_socket_get_portid(socket.get()), OnMessage, &reply);
+    const int run = mnl_cb_run(buffer.data(), static_cast<size_t>(received), sequence,
+        mnl_socket_get_portid(socket.get()), OnMessage, &reply);
     if (run < 0)
         return {errno == ENOENT ? TSocketLookup::Missing : TSocketLookup::Failed, 0, 0};
     if (!reply.matched)

@@ -78,7 +78,8 @@ struct HandleCloser {
 // The program's full path, empty when the process is not ours to open.
 std::string ProgramPath(DWORD pid)
 {
-    const std::unique_ptr<void, HandleCloser> process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    const std::unique_ptr<void, HandleCloser> process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process)
         return {};
     std::vector<wchar_t> path(32768);
