@@ -16,11 +16,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/windows/ProgramPath.h"
 
 namespace owners {
 
@@ -59,34 +59,6 @@ std::optional<std::vector<unsigned char>> ReadOwnerTable()
         size = static_cast<DWORD>(table.size());
     }
     return std::nullopt;
-}
-
-std::string Utf8Of(const wchar_t* text, int length)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-
-// The program's full path, empty when the process is not ours to open.
-std::string ProgramPath(DWORD pid)
-{
-    const std::unique_ptr<void, HandleCloser> process(
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!process)
-        return {};
-    std::vector<wchar_t> path(32768);
-    DWORD length = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
-        return {};
-    return Utf8Of(path.data(), static_cast<int>(length));
 }
 
 }  // namespace
