@@ -105,6 +105,22 @@ TEST_F(RowOwnersTest, ARefreshLooksNothingUpAndEachRowsHintLooksItsConnectionUpO
     EXPECT_EQ(owners::fake::Lookups(), (std::vector<TConnectionEnds> {listener, client}));
 }
 
+TEST_F(RowOwnersTest, ARefreshNeverAsksForARowsHint)
+{
+    int asked = 0;
+    form->sgConnHist->OnRowHint = [&asked, wired = form->sgConnHist->OnRowHint](int row) {
+        ++asked;
+        return wired(row);
+    };
+    fake::SetTcpRows(DistinctConnections(50));
+    form->TimerTimer(nullptr);
+    form->sbClearClick(nullptr);
+    form->cbShowListeners->SetChecked(false);
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Lookups(), 0u);
+}
+
 TEST_F(RowOwnersTest, AfterARefreshTheRowsOwnerIsLookedUpAgain)
 {
     form->TimerTimer(nullptr);
