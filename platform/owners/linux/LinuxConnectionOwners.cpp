@@ -24,11 +24,12 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends)
     if (socket.Inode == 0)
         return NoOwner(TOwnerState::Closed);
 
-    const THolderSearch holder = FindSocketHolder(socket.Inode, procRoot);
-    if (holder.Pid == 0)
+    // The socket is there but no process we may read holds it: another user's, or one of a
+    // process id namespace that this /proc does not show.
+    const uint32_t holder = FindSocketHolder(socket.Inode, procRoot);
+    if (holder == 0)
         return NoOwner(TOwnerState::NotVisible);
-    return {
-        TOwnerState::Found, holder.Pid, ProcessName(holder.Pid, procRoot), ProcessPath(holder.Pid, procRoot)};
+    return {TOwnerState::Found, holder, ProcessName(holder, procRoot), ProcessPath(holder, procRoot)};
 }
 
 }  // namespace owners

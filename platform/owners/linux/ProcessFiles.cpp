@@ -3,7 +3,6 @@
 
 #include "platform/owners/linux/ProcessFiles.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -71,12 +70,12 @@ bool ParsePid(const char* name, uint32_t* pid)
 
 }  // namespace
 
-THolderSearch FindSocketHolder(uint64_t inode, const std::string& procRoot)
+uint32_t FindSocketHolder(uint64_t inode, const std::string& procRoot)
 {
-    THolderSearch search;
+    uint32_t holder = 0;
     DirectoryEntries proc(open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!proc.IsOpen())
-        return search;
+        return holder;
     const std::string wanted = "socket:[" + std::to_string(inode) + "]";
     char fdPath[32];
     char link[64];
@@ -86,21 +85,18 @@ THolderSearch FindSocketHolder(uint64_t inode, const std::string& procRoot)
             return false;
         std::snprintf(fdPath, sizeof fdPath, "%u/fd", pid);
         DirectoryEntries fds(openat(proc.Fd(), fdPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fds.IsOpen()) {
-            // A process that ended since the listing hid nothing from us.
-            search.SomeUnreadable |= errno == EACCES || errno == EPERM;
-            return false;
-        }
+        if (!fds.IsOpen())
+            return false;  // another user's process, or one that has ended since the listing
         const bool holds = fds.Find([&](const char* fd) {
             const ssize_t length = readlinkat(fds.Fd(), fd, link, sizeof link);
             return length == static_cast<ssize_t>(wanted.size()) &&
                 std::memcmp(link, wanted.data(), wanted.size()) == 0;
         });
         if (holds)
-            search.Pid = pid;
+            holder = pid;
         return holds;
     });
-    return search;
+    return holder;
 }
 
 std::string ProcessName(uint32_t pid, const std::string& procRoot)

@@ -38,8 +38,10 @@ bool IsRowOf(const MIB_TCPROW_OWNER_PID& row, const TConnectionEnds& ends)
         return false;
     if (ends.Listening)
         return row.dwState == MIB_TCP_STATE_LISTEN;  // a listener's remote fields mean nothing
-    return row.dwState != MIB_TCP_STATE_LISTEN && row.dwRemoteAddr == ends.RemoteAddress &&
-        PortOf(row.dwRemotePort) == ends.RemotePort;
+    // A connection waiting out its time after the close is held by no process any more.
+    const bool open = row.dwState != MIB_TCP_STATE_LISTEN && row.dwState != MIB_TCP_STATE_TIME_WAIT &&
+        row.dwState != MIB_TCP_STATE_CLOSED && row.dwState != MIB_TCP_STATE_DELETE_TCB;
+    return open && row.dwRemoteAddr == ends.RemoteAddress && PortOf(row.dwRemotePort) == ends.RemotePort;
 }
 
 // The table with owners; none when the system will not give it. It may grow between the

@@ -74,13 +74,28 @@ TEST_F(WindowsOwners, ThisProgramsListenerAndConnectionShowThisProgram)
 TEST_F(WindowsOwners, ASocketGoneIsClosed)
 {
     uint16_t port = 0;
+    TConnectionEnds connection[2];
     {
         const winsock::Socket listener = winsock::TcpListen("127.0.0.1", 0);
         ASSERT_TRUE(listener.valid()) << winsock::LastError();
         port = listener.port();
+        const winsock::Socket client = winsock::TcpConnect("127.0.0.1", 0, port);
+        const winsock::Socket served = winsock::Accept(listener);
+        ASSERT_TRUE(client.valid() && served.valid()) << winsock::LastError();
+        connection[0] = {kLoopback, client.port(), kLoopback, port, false};
+        connection[1] = {kLoopback, port, kLoopback, client.port(), false};
         ASSERT_NE(FindConnectionOwner({kLoopback, port, 0, 0, true}).State, TOwnerState::Closed);
+        for (const TConnectionEnds& end : connection)
+            ASSERT_NE(FindConnectionOwner(end).State, TOwnerState::Closed);
     }
     EXPECT_EQ(FindConnectionOwner({kLoopback, port, 0, 0, true}), owners::NoOwner(TOwnerState::Closed));
+    // The end that closed first waits out its time in the table, held by no process; the other
+    // leaves the table once its close is acknowledged.
+    for (const TConnectionEnds& end : connection) {
+        for (int wait = 0; wait < 40 && FindConnectionOwner(end).State != TOwnerState::Closed; ++wait)
+            Sleep(50);
+        EXPECT_EQ(FindConnectionOwner(end), owners::NoOwner(TOwnerState::Closed)) << end.LocalPort;
+    }
     // A connection is not the listener of the same local end.
     EXPECT_EQ(FindConnectionOwner({kLoopback, port, kLoopback, 47012, false}),
         owners::NoOwner(TOwnerState::Closed));
