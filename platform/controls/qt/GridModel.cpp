@@ -45,6 +45,19 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < grid_.ColCount())
+        return ToQString(grid_.ColumnTitle(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TGridModel::NoteColumnTitlesChanged()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, grid_.ColCount() - 1);
+}
+
 void TGridModel::NoteRowsWritten(int first, int last)
 {
     if (first > last)

@@ -15,10 +15,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The columns' titles, which name them for a screen reader (the view shows no header).
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Called by the grid on every change; queues one publication.
     void NoteRowsWritten(int first, int last);
     void NoteRowCountChanged();
+    void NoteColumnTitlesChanged();
     // Publishes now what is queued (also run from the event loop).
     void Publish();
 

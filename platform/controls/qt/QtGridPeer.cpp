@@ -52,6 +52,10 @@ void TQtGridPeer::Changed(TChange what)
         View().verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
         break;
     }
+    case TChange::AccessibleName:
+        TQtControlPeer::Changed(what);
+        model_->NoteColumnTitlesChanged();
+        break;
     default:
         TQtControlPeer::Changed(what);
         break;
