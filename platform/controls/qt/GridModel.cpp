@@ -32,6 +32,15 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         if (index.row() < grid_.FixedRows())
             return QApplication::palette().button();
         break;
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        // Asked only when the tooltip shows or a screen reader reads the cell: a view's
+        // painting asks neither role, so a refresh never looks a hint up.
+        const std::string hint = grid_.RowHint(index.row());
+        if (!hint.empty())
+            return ToQString(hint);
+        break;
+    }
     default:
         break;
     }

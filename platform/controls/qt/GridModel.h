@@ -1,7 +1,8 @@
 #pragma once
-// The grid's view model: a thin read of the grid's cell store. It publishes the grid's
-// changes once per turn of the event loop: rows inserted or removed for the change of the
-// row count, and one dataChanged for the rows written since the last publication.
+// The grid's view model: a thin read of the grid's cell store, and of a row's hint when a
+// tooltip or a screen reader asks for it. It publishes the grid's changes once per turn of
+// the event loop: rows inserted or removed for the change of the row count, and one
+// dataChanged for the rows written since the last publication.
 
 #include <QAbstractTableModel>
 

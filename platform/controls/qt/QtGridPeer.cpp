@@ -3,9 +3,10 @@
 #include <QHeaderView>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/controls/qt/GridView.h"
 
 TQtGridPeer::TQtGridPeer(TStringGrid& grid)
-    : TQtControlPeer(grid, std::make_unique<QTableView>()),
+    : TQtControlPeer(grid, std::make_unique<TGridView>()),
       grid_(grid),
       model_(std::make_unique<TGridModel>(grid))
 {
