@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/controls/TStringGrid.h"
@@ -36,10 +37,13 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleDescriptionRole: {
         // Asked only when the tooltip shows or a screen reader reads the cell: a view's
         // painting asks neither role, so a refresh never looks a hint up.
-        const std::string hint = grid_.RowHint(index.row());
-        if (!hint.empty())
-            return ToQString(hint);
-        break;
+        const QString hint = ToQString(grid_.RowHint(index.row()));
+        if (hint.isEmpty())
+            break;
+        // A tooltip takes text that looks like markup (a path with "<b>" in it) as markup.
+        if (role == Qt::ToolTipRole && Qt::mightBeRichText(hint))
+            return Qt::convertFromPlainText(hint, Qt::WhiteSpacePre);
+        return hint;
     }
     default:
         break;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "platform/controls/TStringGrid.h"
@@ -207,13 +208,27 @@ TEST_F(StringGridPeerTest, CopyKeysPutTheSelectedCellsOnTheClipboardOneLinePerRo
     EXPECT_EQ(clipboard.text(), "before") << "nothing selected, nothing copied";
 }
 
+// The text a tooltip shows: markup read as a label reads it.
+std::string ShownTooltip()
+{
+    if (!QToolTip::isVisible())
+        return {};
+    const QString text = QToolTip::text();
+    if (!Qt::mightBeRichText(text))
+        return text.toStdString();
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(StringGridPeerTest, ARowsHintIsItsTooltipAndItsCellsDescriptionAndIsAskedOnlyThen)
 {
     const std::string hint = "pid 42 probe\n/opt/my tools/probe";
+    const std::string markup = "pid 43 <b>x</b>\n/opt/<b>x</b>";
     int asked = 0;
     grid.OnRowHint = [&](int row) {
         ++asked;
-        return row == 2 ? hint : std::string();
+        return row == 2 ? hint : row == 3 ? markup : std::string();
     };
     WriteRows(grid);
     grid.SetBounds(0, 0, 380, 150);
@@ -230,10 +245,11 @@ TEST_F(StringGridPeerTest, ARowsHintIsItsTooltipAndItsCellsDescriptionAndIsAsked
         const QPoint at = view.visualRect(view.model()->index(row, 3)).center();
         QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(view.viewport(), &event);
-        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+        return ShownTooltip();
     };
     EXPECT_EQ(hover(1), "") << "an empty hint shows no tooltip";
     EXPECT_EQ(hover(2), hint);
+    EXPECT_EQ(hover(3), markup) << "a hint is shown as plain text";
     EXPECT_GT(asked, 0);
 
     QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&view)->tableInterface();
@@ -242,6 +258,7 @@ TEST_F(StringGridPeerTest, ARowsHintIsItsTooltipAndItsCellsDescriptionAndIsAsked
         EXPECT_EQ(table->cellAt(2, col)->text(QAccessible::Description).toStdString(), hint);
         EXPECT_EQ(table->cellAt(1, col)->text(QAccessible::Description).toStdString(), "");
     }
+    EXPECT_EQ(table->cellAt(3, 0)->text(QAccessible::Description).toStdString(), markup);
 }
 
 }  // namespace

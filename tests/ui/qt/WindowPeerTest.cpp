@@ -60,12 +60,12 @@ TEST_F(WindowPeerTest, AScreenReaderSeesAFrameWithNamedControlsAndColumns)
     QAccessibleTableInterface* grid =
         QAccessible::queryAccessibleInterface(WidgetOf(*form->sgConnHist))->tableInterface();
     ASSERT_NE(grid, nullptr);
-    QStringList columns;
+    std::vector<std::string> columns;
     for (int col = 0; col < grid->columnCount(); ++col)
-        columns.append(grid->columnDescription(col));
+        columns.push_back(grid->columnDescription(col).toStdString());
     EXPECT_EQ(columns,
-        QStringList(
-            {"date", "time", "local IP", "local port /service", "remote IP", "rem. port/service", "status"}));
+        (std::vector<std::string> {
+            "date", "time", "local IP", "local port /service", "remote IP", "rem. port/service", "status"}));
 
     form->UDPMemo->SetAccessibleName("UDP sockets");
     EXPECT_EQ(WidgetOf(*form->UDPMemo)->accessibleName(), "UDP sockets");
