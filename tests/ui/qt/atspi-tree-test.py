@@ -93,7 +93,11 @@ def dump(acc, depth=0, lines=None):
     if acc.getRoleName() == "table":
         table = acc.queryTable()
         for col in range(table.nColumns):
-            lines.append("  " * (depth + 1) + f"column {col}: {table.getColumnDescription(col)!r}")
+            header = table.getColumnHeader(col)
+            line = f"column {col}: {table.getColumnDescription(col)!r}"
+            if header is not None:
+                line += f", header [{header.getRoleName()}] {header.name!r}"
+            lines.append("  " * (depth + 1) + line)
         lines.append("  " * (depth + 1) + f"rows: {table.nRows}")
         return lines
     for child in acc:
@@ -127,8 +131,8 @@ def check(window, hint):
         fail(f"the grid's columns are named {titles}")
     for col in range(table.nColumns):
         header = table.getColumnHeader(col)
-        if header is not None and header.name != COLUMNS[col]:
-            fail(f"column {col}'s header is named {header.name!r}")
+        if header is None or header.name != COLUMNS[col]:
+            fail(f"column {col}'s header is {None if header is None else header.name!r}")
     if hint is not None:
         row, text = hint
         for col in range(table.nColumns):
