@@ -12,7 +12,7 @@
 #include "platform/controls/TStringGrid.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
+#include "platform/controls/win32/ChildPeer.h"
 
 namespace {
 
@@ -38,15 +38,21 @@ public:
             ListView_InsertColumn(Handle(), col, &column);
         }
         ApplyColumns();
+        ApplyColumnTitles();
         shownCount_ = -1;
         Flush();
     }
+
+    // The view goes before the image list that sets its row height.
+    ~TGridPeer() override { DestroyHandle(); }
 
     void Changed(TChange what) override
     {
         if (ChangedCommon(what)) {
             if (what == TChange::Font)
                 ApplyColumns();
+            else if (what == TChange::AccessibleName)
+                ApplyColumnTitles();
             return;
         }
         if (what == TChange::ColWidths)
@@ -84,22 +90,31 @@ public:
         case NM_CUSTOMDRAW:
             *result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
             return true;
+        case NM_SETFOCUS:
+            ShowCurrentRow();
+            return false;
         default:
             return false;
         }
     }
 
+protected:
+    bool WindowTextIsFree() const override { return true; }
+
 private:
-    // Rows above FixedRows are drawn as headings, on the button face.
+    // The text colour is read from the system at each paint, so that it follows a change of
+    // the system's colours; rows above FixedRows are drawn as headings, on the button face.
     LRESULT CustomDraw(NMLVCUSTOMDRAW* draw) const
     {
         switch (draw->nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
-            return grid_.FixedRows() > 0 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+            return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
             if (static_cast<int>(draw->nmcd.dwItemSpec) < grid_.FixedRows()) {
                 draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
                 draw->clrText = GetSysColor(COLOR_BTNTEXT);
+            } else {
+                draw->clrText = ColorRef(grid_.Font().Color);
             }
             return CDRF_DODEFAULT;
         default:
@@ -107,9 +122,31 @@ private:
         }
     }
 
+    // Focused with no current row, the first row under the fixed ones in view becomes the
+    // current one and shows the focus mark, as the grid's current cell does.
+    void ShowCurrentRow() const
+    {
+        if (ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED) >= 0)
+            return;
+        const int row = std::max(ListView_GetTopIndex(Handle()), grid_.FixedRows());
+        if (row < ListView_GetItemCount(Handle()))
+            ListView_SetItemState(Handle(), row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+
+    // The header stays hidden; its columns carry the names a screen reader speaks.
+    void ApplyColumnTitles()
+    {
+        for (int col = 0; col < grid_.ColCount(); ++col) {
+            std::wstring title = Widen(grid_.ColumnTitle(col));
+            LVCOLUMNW column {};
+            column.mask = LVCF_TEXT;
+            column.pszText = title.data();
+            ListView_SetColumn(Handle(), col, &column);
+        }
+    }
+
     void ApplyColumns()
     {
-        ListView_SetTextColor(Handle(), ColorRef(grid_.Font().Color));
         const UINT dpi = Dpi();
         for (int col = 0; col < grid_.ColCount(); ++col)
             ListView_SetColumnWidth(Handle(), col, Scale(grid_.ColWidth(col), dpi));

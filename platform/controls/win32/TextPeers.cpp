@@ -4,7 +4,7 @@
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TStaticText.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
+#include "platform/controls/win32/ChildPeer.h"
 
 namespace {
 

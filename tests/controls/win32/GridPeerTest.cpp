@@ -78,4 +78,32 @@ TEST_F(GridPeerTest, ColumnsAndRowsHaveTheLayoutSizes)
     EXPECT_EQ(second.top - first.top, Scale(16, dpi) + 1);
 }
 
+// As the grid shows its current cell, the list view shows a focus mark when it takes the
+// focus with no row current: on the first row in view.
+TEST_F(GridPeerTest, FocusedWithNoCurrentRowTheFirstRowInViewBecomesCurrent)
+{
+    auto form = MakeForm();
+    form->Show();
+    const HWND list = HandleOf(*form->sgConnHist);
+    const HWND button = HandleOf(*form->Button1);
+    scripted::SetListeners(200);
+    form->TimerTimer(form->Timer.get());
+    Pump();
+    SendMessageW(list, LVM_ENSUREVISIBLE, 150, FALSE);
+    const int top = ListView_GetTopIndex(list);
+    ASSERT_GT(top, 0);
+    SetFocus(button);
+    ListView_SetItemState(list, -1, 0, LVIS_FOCUSED);
+
+    SetFocus(list);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), top);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), -1);  // nothing is selected by it
+
+    // A current row the user chose stays.
+    ListView_SetItemState(list, top + 3, LVIS_FOCUSED, LVIS_FOCUSED);
+    SetFocus(button);
+    SetFocus(list);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), top + 3);
+}
+
 }  // namespace
