@@ -10,9 +10,9 @@
 #include <climits>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/ChildPeer.h"
 
 namespace {
 

@@ -163,8 +163,7 @@ private:
         HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
         SIZE text {};
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-        HBITMAP glyph =
-            enabled || !shownGlyphDisabled_ ? shownGlyph_.get() : shownGlyphDisabled_.get();
+        HBITMAP glyph = enabled || !shownGlyphDisabled_ ? shownGlyph_.get() : shownGlyphDisabled_.get();
         const int glyphSize = glyph != nullptr ? Scale(kGlyphSize, dpi) : 0;
         const int spacing = glyph != nullptr && !caption.empty() ? Scale(kSpacing, dpi) : 0;
         const int offset = sunken ? 1 : 0;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/controls/TForm.h"
 #include "platform/controls/HandlerDispatch.h"
+#include "platform/controls/TForm.h"
 #include "platform/controls/win32/Dpi.h"
 #include "platform/controls/win32/FormPeer.h"
 

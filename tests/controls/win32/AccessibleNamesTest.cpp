@@ -26,7 +26,8 @@ std::string ClassOf(HWND hwnd)
 // unless a window that starts a group of tab stops comes first.
 std::string LabelOf(HWND hwnd)
 {
-    for (HWND before = GetWindow(hwnd, GW_HWNDPREV); before != nullptr; before = GetWindow(before, GW_HWNDPREV)) {
+    for (HWND before = GetWindow(hwnd, GW_HWNDPREV); before != nullptr;
+         before = GetWindow(before, GW_HWNDPREV)) {
         if (ClassOf(before) == "Static")
             return WindowText(before);
         const LONG_PTR style = GetWindowLongPtrW(before, GWL_STYLE);
@@ -82,7 +83,8 @@ TEST_F(AccessibleNamesTest, TheGridsColumnsAreNamedByTheHeadingsWordsWithTheHead
         column.mask = LVCF_TEXT;
         column.pszText = text;
         column.cchTextMax = 64;
-        ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column)));
+        ASSERT_TRUE(
+            SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&column)));
         EXPECT_EQ(Narrow(text), titles[col]) << "column " << col;
     }
     EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & LVS_NOCOLUMNHEADER, 0);

@@ -158,9 +158,9 @@ TEST_F(DpiTest, EveryControlsTextGrowsFrom96To192Dpi)
     ASSERT_FALSE(heights[96].empty());
     ASSERT_EQ(heights[96].size(), heights[192].size());
     for (const auto& [control, height] : heights[96])
-        EXPECT_GE(heights[192][control] * 2, height * 3) << "control " << control << ": " << height
-                                                         << " px at 96 dpi, " << heights[192][control]
-                                                         << " px at 192 dpi";
+        EXPECT_GE(heights[192][control] * 2, height * 3)
+            << "control " << control << ": " << height << " px at 96 dpi, " << heights[192][control]
+            << " px at 192 dpi";
 }
 
 TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
@@ -196,9 +196,9 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
 
     // The grid, its heading and the start line are drawn in a fixed-pitch face, the Part's
     // or one of its kind where it is missing.
-    for (const TControl* control :
-        {static_cast<const TControl*>(form->sgConnHist.get()), static_cast<const TControl*>(form->StaticText1.get()),
-            static_cast<const TControl*>(form->stStart.get())}) {
+    for (const TControl* control : {static_cast<const TControl*>(form->sgConnHist.get()),
+             static_cast<const TControl*>(form->StaticText1.get()),
+             static_cast<const TControl*>(form->stStart.get())}) {
         const TDrawnFont drawn = DrawnFont(HandleOf(*control));
         EXPECT_TRUE(drawn.fixedPitch) << control->Font().Name << " drawn as " << drawn.face;
     }
@@ -208,8 +208,9 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
         for (size_t i = 0; i < controls.size(); ++i) {
             const TDrawnFont drawn = DrawnFont(HandleOf(*controls[i]));
             out << i << ' ' << drawn.height << '\n';
-            std::printf("%u dpi, control %zu: %s %d px asked, %s drawn: %d px high (cell %d), %s, %d px wide\n",
-                dpi, i, controls[i]->Font().Name.c_str(), Scale(controls[i]->Font().Height, dpi),
+            std::printf(
+                "%u dpi, control %zu: %s %d px asked, %s drawn: %d px high (cell %d), %s, %d px wide\n", dpi,
+                i, controls[i]->Font().Name.c_str(), Scale(controls[i]->Font().Height, dpi),
                 drawn.face.c_str(), drawn.height, drawn.cellHeight, drawn.fixedPitch ? "fixed" : "variable",
                 drawn.averageWidth);
         }

@@ -15,7 +15,8 @@ namespace {
 // The system colours the test changes, put back however it ends.
 class TSystemColors final {
 public:
-    TSystemColors(std::vector<int> indexes, const std::vector<COLORREF>& colors) : indexes_(std::move(indexes))
+    TSystemColors(std::vector<int> indexes, const std::vector<COLORREF>& colors)
+        : indexes_(std::move(indexes))
     {
         for (int index : indexes_)
             old_.push_back(GetSysColor(index));
