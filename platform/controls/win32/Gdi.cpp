@@ -134,13 +134,15 @@ TBitmapHandle ScaledPicture(HBITMAP source, int size, COLORREF transparent)
     format.bmiHeader.biCompression = BI_RGB;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     HDC screen = GetDC(nullptr);
-    const int read = GetDIBits(screen, source, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    const int read =
+        GetDIBits(screen, source, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     if (read != height)
         return nullptr;
 
     // Premultiplied channels (blue, green, red, alpha) of each source pixel.
-    const uint32_t key = (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
+    const uint32_t key =
+        (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
     std::vector<std::array<double, 4>> channels(pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i) {
         const uint32_t p = pixels[i] & 0xFFFFFFu;
