@@ -6,7 +6,7 @@
 #include "net/DecimalText.h"
 #include "net/IPHelper.h"
 
-const std::array<TWellKnownPort, 29> WellKnownPorts = {{
+constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {0, "LOOPBACK"},
     {7, "ECHO"},
     {9, "DISCRD"},
@@ -38,20 +38,6 @@ const std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {161, "SNMP"},
 }};
 
-const std::array<std::string_view, 12> TcpStateNames = {
-    "closed",
-    "listening",
-    "syn_sent",
-    "syn_rcvd",
-    "established",
-    "fin_wait1",
-    "fin_wait2",
-    "close_wait",
-    "closing",
-    "last_ack",
-    "time_wait",
-    "delete_tcb",
-};
 
 namespace {
 
@@ -66,7 +52,31 @@ constexpr std::array<std::array<char, 4>, 256> kOctetTexts = [] {
     return texts;
 }();
 
-int32_t HighestWellKnownPort()
+// "00" to "99".
+constexpr std::array<std::array<char, 2>, 100> kDigitPairs = [] {
+    std::array<std::array<char, 2>, 100> pairs {};
+    for (unsigned value = 0; value < 100; ++value)
+        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    return pairs;
+}();
+
+// "%4d" of a port of 100..65535: the common case, made without DecimalText's general loop,
+// each length with a copy of fixed size.
+std::string PortNumberText(uint32_t port)
+{
+    char text[5];
+    const uint32_t high = port / 100;
+    std::memcpy(text + 3, kDigitPairs[port % 100].data(), 2);
+    std::memcpy(text + 1, kDigitPairs[high % 100].data(), 2);
+    text[0] = static_cast<char>('0' + high / 100);
+    if (port >= 10000)
+        return std::string(text, 5);
+    if (port < 1000)
+        text[1] = ' ';
+    return std::string(text + 1, 4);
+}
+
+constexpr int32_t HighestWellKnownPort()
 {
     int32_t highest = WellKnownPorts[0].Port;
     for (const TWellKnownPort& row : WellKnownPorts) {
@@ -88,17 +98,13 @@ std::string FormatIpAddress(uint32_t address)
     return std::string(text, 15);
 }
 
-uint32_t SwapPortBytes(uint32_t field)
-{
-    return ((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu);
-}
-
 std::string PortToServiceText(int32_t port)
 {
     // Most ports lie above every listed one; the scan would find nothing for them.
-    static const int32_t highest = HighestWellKnownPort();
+    constexpr int32_t highest = HighestWellKnownPort();
+    static_assert(highest >= 99, "PortNumberText takes three digits and more");
     if (port > highest) {
-        return DecimalText(port, 4);
+        return port <= 65535 ? PortNumberText(static_cast<uint32_t>(port)) : DecimalText(port, 4);
     }
     for (const TWellKnownPort& row : WellKnownPorts) {
         if (row.Port == port) {
