@@ -38,7 +38,6 @@ constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {161, "SNMP"},
 }};
 
-
 namespace {
 
 // "%3d." of every byte value, so an address text is four copies.

@@ -27,10 +27,11 @@ std::string StateText(uint32_t state)
 TTcpConnStatus MakeRecord(const MIB_TCPROW& row)
 {
     if (row.dwRemoteAddr != 0) {
-        return {FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort), FormatIpAddress(row.dwRemoteAddr),
-            PortText(row.dwRemotePort), StateText(row.dwState)};
+        return {FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort),
+            FormatIpAddress(row.dwRemoteAddr), PortText(row.dwRemotePort), StateText(row.dwState)};
     }
-    return {FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort), "...", "...", StateText(row.dwState)};
+    return {
+        FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort), "...", "...", StateText(row.dwState)};
 }
 
 // Converts to the record it describes, so that the list makes the record in its own storage:

@@ -10,9 +10,7 @@ namespace {
 constexpr size_t kInitialSlots = 1024;
 }
 
-TConnectionIndex::TConnectionIndex(const TStringGrid& grid)
-    : grid_(grid),
-      slots_(kInitialSlots, kFree)
+TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots_(kInitialSlots, kFree)
 {
 }
 
@@ -69,7 +67,8 @@ uint64_t Mix(uint64_t h, uint64_t a, uint64_t b)
         a = Load32(at);
         b = Load32(at + n - 4);
     } else if (n > 0) {
-        a = uint64_t {static_cast<unsigned char>(at[0])} | uint64_t {static_cast<unsigned char>(at[n / 2])} << 8 |
+        a = uint64_t {static_cast<unsigned char>(at[0])} |
+            uint64_t {static_cast<unsigned char>(at[n / 2])} << 8 |
             uint64_t {static_cast<unsigned char>(at[n - 1])} << 16;
     }
     return Mix(h, a ^ (uint64_t {n} << 56), b);

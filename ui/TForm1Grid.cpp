@@ -50,8 +50,9 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
     const int r = sgConnHist->RowCount() - 1;
     const TRowStamp& stamp = StampNow();
     // Columns colDate to colStateName, in order.
-    sgConnHist->SetRowCells(r, {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
-                                   record.RemotePort, record.StateName});
+    sgConnHist->SetRowCells(r,
+        {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
+            record.RemotePort, record.StateName});
     index_->AddRow(r, &record);
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }
