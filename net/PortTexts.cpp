@@ -97,18 +97,28 @@ std::string FormatIpAddress(uint32_t address)
     return std::string(text, 15);
 }
 
-std::string PortToServiceText(int32_t port)
+namespace {
+
+// The rest of PortToServiceText, out of its common path: a listed port's name, or the number.
+[[gnu::noinline]] std::string ListedPortText(int32_t port)
 {
-    // Most ports lie above every listed one; the scan would find nothing for them.
-    constexpr int32_t highest = HighestWellKnownPort();
-    static_assert(highest >= 99, "PortNumberText takes three digits and more");
-    if (port > highest) {
-        return port <= 65535 ? PortNumberText(static_cast<uint32_t>(port)) : DecimalText(port, 4);
-    }
     for (const TWellKnownPort& row : WellKnownPorts) {
         if (row.Port == port) {
             return std::string(row.Name);
         }
     }
     return DecimalText(port, 4);
+}
+
+}  // namespace
+
+std::string PortToServiceText(int32_t port)
+{
+    // Most ports lie above every listed one; the scan would find nothing for them.
+    constexpr int32_t highest = HighestWellKnownPort();
+    static_assert(highest >= 99, "PortNumberText takes three digits and more");
+    if (port > highest && port <= 65535) {
+        return PortNumberText(static_cast<uint32_t>(port));
+    }
+    return ListedPortText(port);
 }

@@ -16,7 +16,7 @@ TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots
 
 void TConnectionIndex::Clear()
 {
-    hashed_ = nullptr;
+    looked_ = {};
     if (count_ == 0)
         return;
     std::fill(slots_.begin(), slots_.end(), kFree);
@@ -95,16 +95,14 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    uint32_t h;
-    if (written != nullptr && written == hashed_)
-        h = hashedHash_;
-    else
-        h = Hash(written ? RecordKey(*written) : RowKey(row));
-    hashed_ = nullptr;
-    const size_t mask = slots_.size() - 1;
-    size_t slot = h & mask;
-    while (slots_[slot] != kFree)
-        slot = (slot + 1) & mask;
+    const bool looked = written != nullptr && written == looked_.Record;
+    const uint32_t h = looked ? looked_.Hash : Hash(written ? RecordKey(*written) : RowKey(row));
+    size_t slot = looked ? looked_.FreeSlot : kNoSlot;
+    looked_ = {};
+    if (slot == kNoSlot) {
+        const size_t mask = slots_.size() - 1;
+        for (slot = h & mask; slots_[slot] != kFree; slot = (slot + 1) & mask) { }
+    }
     slots_[slot] = MakeSlot(row, h);
     ++count_;
 }
@@ -115,18 +113,21 @@ bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
     const uint32_t h = Hash(key);
-    hashed_ = &record;
-    hashedHash_ = h;
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = h & mask; slots_[slot] != kFree; slot = (slot + 1) & mask) {
-        if (SlotHash(slots_[slot]) == h && RowKey(SlotRow(slots_[slot])) == key)
+    size_t slot = h & mask;
+    for (; slots_[slot] != kFree; slot = (slot + 1) & mask) {
+        if (SlotHash(slots_[slot]) == h && RowKey(SlotRow(slots_[slot])) == key) {
+            looked_ = {&record, h, kNoSlot};
             return true;
+        }
     }
+    looked_ = {&record, h, slot};
     return false;
 }
 
 void TConnectionIndex::Grow()
 {
+    looked_.FreeSlot = kNoSlot;
     std::vector<TSlot> grown(slots_.size() * 2, kFree);
     const size_t mask = grown.size() - 1;
     for (const TSlot entry : slots_) {

@@ -19,8 +19,7 @@ public:
     // Forgets every row; keeps the table's storage.
     void Clear();
     // Adds a row whose cells have just been written; `written`, when given, is the record
-    // whose texts they are, read instead of the cells (records never change, so the hash of
-    // the record Contains looked up last serves again).
+    // whose texts they are, read instead of the cells.
     void AddRow(int row, const TTcpConnStatus* written = nullptr);
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
@@ -50,7 +49,14 @@ private:
     const TStringGrid& grid_;
     std::vector<TSlot> slots_;
     size_t count_ = 0;
-    // The record Contains hashed last, and its hash; taken by the AddRow that writes it.
-    mutable const TTcpConnStatus* hashed_ = nullptr;
-    mutable uint32_t hashedHash_ = 0;
+    // The record Contains looked up last: its hash and, when it was not found, the free slot
+    // its probe ended at. The AddRow that writes the record next takes both (records never
+    // change); any other change of the slots forgets them.
+    static constexpr size_t kNoSlot = ~size_t {0};
+    struct TLookup {
+        const TTcpConnStatus* Record = nullptr;
+        uint32_t Hash = 0;
+        size_t FreeSlot = kNoSlot;
+    };
+    mutable TLookup looked_;
 };

@@ -37,6 +37,20 @@ command -v valgrind >/dev/null || { echo "instructions.sh: valgrind missing (scr
 
 # The total of a callgrind output file: its "totals:" (or "summary:") line.
 total_of() { awk '/^(totals|summary):/ { print $2; exit }' "$1"; }
+# The refreshes a callgrind output file saw: the calls of the timer's handler. A refresh that
+# takes longer than the timer's interval under callgrind lets the timer add one, so the
+# difference of the runs is divided by the refreshes counted, not by 2.
+refreshes_of() {
+  awk '
+    /^c?fn=\([0-9]+\)/ {
+      id = $1; sub(/^c?fn=/, "", id); sub(/\).*/, ")", id)
+      if (NF > 1) { name = $0; sub(/^c?fn=\([0-9]+\) /, "", name); names[id] = name }
+      callee = ($0 ~ /^cfn=/) ? id : ""
+      next
+    }
+    /^calls=/ { if (callee != "" && names[callee] ~ /^TForm1::TimerTimer\(/) { n = $1; sub(/^calls=/, "", n); total += n } }
+    END { print total + 0 }' "$1"
+}
 
 run_one() {
   local n=$1
@@ -59,18 +73,20 @@ run_one() {
     "$tick" --ticks 3 >/dev/null 2>&1
   local rows
   rows=$("$bare")
-  local t1 t3
+  local t1 t3 r1 r3
   t1=$(total_of "$out1") t3=$(total_of "$out3")
+  r1=$(refreshes_of "$out1") r3=$(refreshes_of "$out3")
+  [ $((r3 - r1)) -gt 0 ] || { echo "instructions.sh: no refresh counted" >&2; exit 1; }
   echo "N=$n pairs ($((2 * n)) sockets): $rows rows"
-  printf '  instructions, 1 refresh / 3 refreshes   %d / %d\n' "$t1" "$t3"
+  printf '  instructions, %d / %d refreshes          %d / %d\n' "$r1" "$r3" "$t1" "$t3"
   printf '  instructions per row per refresh        %8.0f   (target <= 1000)\n' \
-    "$(echo "($t3 - $t1) / 2 / $rows" | bc -l)"
+    "$(echo "($t3 - $t1) / ($r3 - $r1) / $rows" | bc -l)"
   if [ "$top" -gt 0 ]; then
     echo "  top functions (self instructions per row per refresh):"
     # Each annotate line: "cost (share) file:function [object]".
     { callgrind_annotate --threshold=100 "$out1" | sed 's/^/1 /'
       callgrind_annotate --threshold=100 "$out3" | sed 's/^/3 /'; } 2>/dev/null |
-      awk -v rows="$rows" '
+      awk -v rows="$rows" -v refreshes=$((r3 - r1)) '
         $2 ~ /^[0-9,]+$/ && $3 ~ /^\(/ && $0 !~ /PROGRAM TOTALS/ {
           run = $1; cost = $2; gsub(",", "", cost)
           name = $0; sub(/^[13] +[0-9,]+ +\([ 0-9.]+%\) +/, "", name); sub(/ \[[^]]*\]$/, "", name)
@@ -78,7 +94,7 @@ run_one() {
           gsub(/\(anonymous namespace\)::/, "", name); sub(/\(.*$/, "", name)
           if (run == 3) c3[name] += cost; else c1[name] += cost
         }
-        END { for (f in c3) { d = (c3[f] - c1[f]) / 2 / rows; if (d >= 0.5) printf "%8.1f  %s\n", d, f } }' |
+        END { for (f in c3) { d = (c3[f] - c1[f]) / refreshes / rows; if (d >= 0.5) printf "%8.1f  %s\n", d, f } }' |
       sort -rn | head -n "$top" | sed 's/^/    /'
   fi
   rm -f "$out1" "$out3"
