@@ -4,7 +4,8 @@
 # N established loopback TCP pairs (2N sockets), runs portulon-tick under callgrind with
 # --ticks 1 and --ticks 3; the difference of the two totals is two refreshes, so
 #   instructions per row = (total(3) - total(1)) / 2 / rows
-# where rows is the table's row count (a bare dump's count of the namespace's sockets). With
+# where rows is the table's row count (a bare dump's count of the namespace's sockets), and
+# 2 is the refreshes callgrind counted, should the timer have added one under its slowness. With
 # -t TOP also prints the TOP functions that cost most per row per refresh, by the same
 # difference of their own (self) instructions.
 #
