@@ -59,13 +59,14 @@ const std::string& TStringGrid::Cells(int col, int row) const
     if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= storedRows_ ||
         !rowHolds_[static_cast<size_t>(row)])
         return kEmpty;
-    return cells_[Slot(col, row)];
+    return RowCells(row)[col];
 }
 
 void TStringGrid::StoreRows(int row)
 {
     storedRows_ = static_cast<size_t>(row) + 1;
-    cells_.resize(storedRows_ * static_cast<size_t>(colCount_));
+    while (blocks_.size() * kBlockRows < storedRows_)
+        blocks_.push_back(std::make_unique<std::string[]>(kBlockRows * static_cast<size_t>(colCount_)));
     rowHolds_.resize(storedRows_, 0);
 }
 
@@ -80,8 +81,9 @@ void TStringGrid::StoreRows(int row)
         // The row was emptied: its cells still hold their old texts, out of sight. A write of
         // the whole row replaces them all, and their storage (and length) serves the new ones.
         if (!wholeRow) {
+            std::string* const cells = RowCells(row);
             for (int c = 0; c < colCount_; ++c)
-                cells_[Slot(c, row)].clear();
+                cells[c].clear();
         }
         holds = 1;
     }
@@ -92,7 +94,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text)
 {
     if (col < 0 || col >= colCount_ || !OpenRow(row, false))
         return;
-    Store(cells_[Slot(col, row)], text);
+    Store(RowCells(row)[col], text);
     NoteWritten(row, row);
 }
 
@@ -101,7 +103,7 @@ void TStringGrid::SetRowCells(int row, std::initializer_list<std::string_view> t
     const auto given = static_cast<int>(std::min(texts.size(), static_cast<size_t>(colCount_)));
     if (given == 0 || !OpenRow(row, given == colCount_))
         return;
-    std::string* const cells = &cells_[Slot(0, row)];
+    std::string* const cells = RowCells(row);
     const std::string_view* const text = texts.begin();
     for (int col = 0; col < given; ++col)
         Store(cells[col], text[col]);

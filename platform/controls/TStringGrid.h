@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,9 +60,11 @@ private:
     // the row was valid.
     bool OpenRow(int row, bool wholeRow);
     void StoreRows(int row);  // stores rows up to `row`
-    size_t Slot(int col, int row) const
+    // The cells of a stored row, columns 0 to colCount_ - 1.
+    std::string* RowCells(int row) const
     {
-        return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+        const auto index = static_cast<size_t>(row);
+        return blocks_[index / kBlockRows].get() + index % kBlockRows * static_cast<size_t>(colCount_);
     }
 
     int colCount_;
@@ -71,9 +74,11 @@ private:
     int defaultRowHeight_ = 24;
     std::vector<int> colWidths_;
     std::vector<std::string> columnTitles_;
-    // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
-    // their storage for the next texts.
-    std::vector<std::string> cells_;
+    // Row-major cells of every row ever written, in blocks of kBlockRows rows: the store grows
+    // by a block, never by copying what it holds (and never holds two copies of it at once).
+    // It never shrinks, and emptied cells keep their storage for the next texts.
+    static constexpr size_t kBlockRows = 1024;
+    std::vector<std::unique_ptr<std::string[]>> blocks_;
     // Per stored row: whether its cells are to be read (1); an emptied row reads as empty.
     std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
