@@ -88,6 +88,7 @@ run_one() {
   printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
   printf '  refresh / bare dump                     %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
   printf '  refresh / bare dump, median of %d rounds %7.2f   (target <= 1.15)\n' "$rounds" "$(median <"$ratios_f")"
+  printf '  each round: refresh / bare dump        %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
   printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
   QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
