@@ -32,11 +32,14 @@ endfunction()
 # A fresh cache, so that Portulon's options take the defaults of the source being tested;
 # the objects of an earlier run stay and are rebuilt only when their commands change.
 file(REMOVE ${BINARY}/CMakeCache.txt)
+set(portulon_only tests bench packaging)
+list(TRANSFORM portulon_only PREPEND ${BINARY}/portulon/)
+file(REMOVE_RECURSE ${portulon_only})
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DPORTULON_DIR=${PORTULON_DIR}
     -DCMAKE_BUILD_TYPE=Debug)
-foreach(folder tests bench packaging)
-  if(EXISTS ${BINARY}/portulon/${folder})
-    message(FATAL_ERROR "Portulon's ${folder} were configured in the consumer's build")
+foreach(folder IN LISTS portulon_only)
+  if(EXISTS ${folder})
+    message(FATAL_ERROR "Portulon's ${folder} was configured in the consumer's build")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${BINARY}/stage ${BINARY}/package)
