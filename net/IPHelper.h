@@ -25,10 +25,26 @@ struct TWellKnownPort {
 
 extern const std::array<TWellKnownPort, 29> WellKnownPorts;
 // Name of TCP state code n (1..12) at index n - 1.
-extern const std::array<std::string_view, 12> TcpStateNames;
+inline constexpr std::array<std::string_view, 12> TcpStateNames = {
+    "closed",
+    "listening",
+    "syn_sent",
+    "syn_rcvd",
+    "established",
+    "fin_wait1",
+    "fin_wait2",
+    "close_wait",
+    "closing",
+    "last_ack",
+    "time_wait",
+    "delete_tcb",
+};
 
 std::string FormatIpAddress(uint32_t address);
-uint32_t SwapPortBytes(uint32_t field);
+inline uint32_t SwapPortBytes(uint32_t field)
+{
+    return ((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu);
+}
 std::string PortToServiceText(int32_t port);
 std::string SystemErrorText(uint32_t code);
 

@@ -6,7 +6,7 @@
 #include "net/DecimalText.h"
 #include "net/IPHelper.h"
 
-const std::array<TWellKnownPort, 29> WellKnownPorts = {{
+constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {0, "LOOPBACK"},
     {7, "ECHO"},
     {9, "DISCRD"},
@@ -38,21 +38,6 @@ const std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {161, "SNMP"},
 }};
 
-const std::array<std::string_view, 12> TcpStateNames = {
-    "closed",
-    "listening",
-    "syn_sent",
-    "syn_rcvd",
-    "established",
-    "fin_wait1",
-    "fin_wait2",
-    "close_wait",
-    "closing",
-    "last_ack",
-    "time_wait",
-    "delete_tcb",
-};
-
 namespace {
 
 // "%3d." of every byte value, so an address text is four copies.
@@ -66,7 +51,31 @@ constexpr std::array<std::array<char, 4>, 256> kOctetTexts = [] {
     return texts;
 }();
 
-int32_t HighestWellKnownPort()
+// "00" to "99".
+constexpr std::array<std::array<char, 2>, 100> kDigitPairs = [] {
+    std::array<std::array<char, 2>, 100> pairs {};
+    for (unsigned value = 0; value < 100; ++value)
+        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    return pairs;
+}();
+
+// "%4d" of a port of 100..65535: the common case, made without DecimalText's general loop,
+// each length with a copy of fixed size.
+std::string PortNumberText(uint32_t port)
+{
+    char text[5];
+    const uint32_t high = port / 100;
+    std::memcpy(text + 3, kDigitPairs[port % 100].data(), 2);
+    std::memcpy(text + 1, kDigitPairs[high % 100].data(), 2);
+    text[0] = static_cast<char>('0' + high / 100);
+    if (port >= 10000)
+        return std::string(text, 5);
+    if (port < 1000)
+        text[1] = ' ';
+    return std::string(text + 1, 4);
+}
+
+constexpr int32_t HighestWellKnownPort()
 {
     int32_t highest = WellKnownPorts[0].Port;
     for (const TWellKnownPort& row : WellKnownPorts) {
@@ -88,22 +97,28 @@ std::string FormatIpAddress(uint32_t address)
     return std::string(text, 15);
 }
 
-uint32_t SwapPortBytes(uint32_t field)
-{
-    return ((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu);
-}
+namespace {
 
-std::string PortToServiceText(int32_t port)
+// The rest of PortToServiceText, out of its common path: a listed port's name, or the number.
+[[gnu::noinline]] std::string ListedPortText(int32_t port)
 {
-    // Most ports lie above every listed one; the scan would find nothing for them.
-    static const int32_t highest = HighestWellKnownPort();
-    if (port > highest) {
-        return DecimalText(port, 4);
-    }
     for (const TWellKnownPort& row : WellKnownPorts) {
         if (row.Port == port) {
             return std::string(row.Name);
         }
     }
     return DecimalText(port, 4);
+}
+
+}  // namespace
+
+std::string PortToServiceText(int32_t port)
+{
+    // Most ports lie above every listed one; the scan would find nothing for them.
+    constexpr int32_t highest = HighestWellKnownPort();
+    static_assert(highest >= 99, "PortNumberText takes three digits and more");
+    if (port > highest && port <= 65535) {
+        return PortNumberText(static_cast<uint32_t>(port));
+    }
+    return ListedPortText(port);
 }

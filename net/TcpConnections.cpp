@@ -11,21 +11,35 @@ constexpr bool IsTaken(uint32_t state)
     return state == MIB_TCP_STATE_LISTEN || state == MIB_TCP_STATE_ESTAB;
 }
 
+std::string PortText(uint32_t field)
+{
+    return PortToServiceText(static_cast<int32_t>(SwapPortBytes(field)));
+}
+
+std::string StateText(uint32_t state)
+{
+    // IsTaken: 2 or 5, each a text of known length.
+    if (state == MIB_TCP_STATE_LISTEN)
+        return std::string(TcpStateNames[MIB_TCP_STATE_LISTEN - 1]);
+    return std::string(TcpStateNames[MIB_TCP_STATE_ESTAB - 1]);
+}
+
 TTcpConnStatus MakeRecord(const MIB_TCPROW& row)
 {
-    TTcpConnStatus record;
-    record.LocalAddress = FormatIpAddress(row.dwLocalAddr);
-    record.LocalPort = PortToServiceText(static_cast<int32_t>(SwapPortBytes(row.dwLocalPort)));
     if (row.dwRemoteAddr != 0) {
-        record.RemoteAddress = FormatIpAddress(row.dwRemoteAddr);
-        record.RemotePort = PortToServiceText(static_cast<int32_t>(SwapPortBytes(row.dwRemotePort)));
-    } else {
-        record.RemoteAddress = "...";
-        record.RemotePort = "...";
+        return {FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort),
+            FormatIpAddress(row.dwRemoteAddr), PortText(row.dwRemotePort), StateText(row.dwState)};
     }
-    record.StateName = TcpStateNames[row.dwState - 1];  // IsTaken: 2 or 5
-    return record;
+    return {
+        FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort), "...", "...", StateText(row.dwState)};
 }
+
+// Converts to the record it describes, so that the list makes the record in its own storage:
+// each text is made straight into its field, and none is moved.
+struct TRecordOf {
+    const MIB_TCPROW& row;
+    operator TTcpConnStatus() const { return MakeRecord(row); }
+};
 
 }  // namespace
 
@@ -55,7 +69,7 @@ void ReadTcpConnections(std::vector<TTcpConnStatus>* list)
     for (size_t i = 0; i < rows; ++i) {
         const auto row = table.RowAt<MIB_TCPROW>(i);
         if (IsTaken(row.dwState)) {
-            list->push_back(MakeRecord(row));
+            list->emplace_back(TRecordOf {row});
         }
     }
 }

@@ -10,18 +10,16 @@ namespace {
 constexpr size_t kInitialSlots = 1024;
 }
 
-TConnectionIndex::TConnectionIndex(const TStringGrid& grid)
-    : grid_(grid),
-      slots_(kInitialSlots, TSlot {kFree, 0})
+TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots_(kInitialSlots, kFree)
 {
 }
 
 void TConnectionIndex::Clear()
 {
-    EndLookAhead();
+    looked_ = {};
     if (count_ == 0)
         return;
-    std::fill(slots_.begin(), slots_.end(), TSlot {kFree, 0});
+    std::fill(slots_.begin(), slots_.end(), kFree);
     count_ = 0;
 }
 
@@ -33,82 +31,79 @@ TConnectionIndex::TKey TConnectionIndex::RowKey(int row) const
 
 namespace {
 
-// Multiply-rotate mixing over 8-byte words; the texts are short (at most 15 bytes).
-uint64_t Mix(uint64_t h, uint64_t word)
+uint64_t Load64(const char* at)
 {
-    h ^= word;
-    h *= 0x9e3779b97f4a7c15ULL;
-    return h ^ (h >> 29);
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
 }
 
-uint64_t HashText(uint64_t h, std::string_view text)
+uint32_t Load32(const char* at)
 {
-    h = Mix(h, text.size());
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = Mix(h, word);
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+uint64_t Mix(uint64_t h, uint64_t a, uint64_t b)
+{
+    h = (h ^ a) * 0x9e3779b97f4a7c15ULL;
+    return (h ^ (h >> 32)) + b;
+}
+
+// The texts are short (at most 15 bytes here): a text of up to 16 bytes is taken whole as two
+// words that may overlap, read without a loop and never past its end.
+[[gnu::always_inline]] inline uint64_t HashText(uint64_t h, std::string_view text)
+{
+    const char* at = text.data();
+    size_t n = text.size();
+    for (; n > 16; at += 16, n -= 16)
+        h = Mix(h, Load64(at), Load64(at + 8));
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        a = Load64(at);
+        b = Load64(at + n - 8);
+    } else if (n >= 4) {
+        a = Load32(at);
+        b = Load32(at + n - 4);
+    } else if (n > 0) {
+        a = uint64_t {static_cast<unsigned char>(at[0])} |
+            uint64_t {static_cast<unsigned char>(at[n / 2])} << 8 |
+            uint64_t {static_cast<unsigned char>(at[n - 1])} << 16;
     }
-    uint64_t tail = 0;
-    for (size_t shift = 0; i < text.size(); ++i, shift += 8)
-        tail |= uint64_t {static_cast<unsigned char>(text[i])} << shift;
-    return Mix(h, tail);
+    return Mix(h, a ^ (uint64_t {n} << 56), b);
 }
 
 }  // namespace
 
 uint32_t TConnectionIndex::Hash(const TKey& key)
 {
-    uint64_t h = 0;
-    for (std::string_view part : {key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName})
-        h = HashText(h, part);
+    uint64_t h = HashText(0, key.LocalPort);
+    h = HashText(h, key.RemoteAddress);
+    h = HashText(h, key.RemotePort);
+    // A state name is one of a few; its length tells them apart, and equal keys are compared
+    // whole anyway.
+    h = Mix(h, key.StateName.size(), 0);
     // Final avalanche, so that the low bits that pick the slot depend on every byte.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ULL;
     h ^= h >> 33;
     return static_cast<uint32_t>(h);
 }
 
-TConnectionIndex::TKey TConnectionIndex::RecordKey(const TTcpConnStatus& record)
-{
-    return {record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
-}
-
-uint32_t TConnectionIndex::RecordHash(const TTcpConnStatus& record) const
-{
-    for (const TAhead& ahead : ahead_) {
-        if (ahead.Record == &record)
-            return ahead.Hash;
-    }
-    return Hash(RecordKey(record));
-}
-
-void TConnectionIndex::LookAhead(const TTcpConnStatus& record)
-{
-    const uint32_t h = Hash(RecordKey(record));
-    __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
-    ahead_[1] = ahead_[0];
-    ahead_[0] = {&record, h};
-}
-
-void TConnectionIndex::EndLookAhead()
-{
-    ahead_[0] = ahead_[1] = TAhead {};
-}
-
 void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    const uint32_t h = written ? RecordHash(*written) : Hash(RowKey(row));
-    const size_t mask = slots_.size() - 1;
-    size_t slot = h & mask;
-    while (slots_[slot].Row != kFree)
-        slot = (slot + 1) & mask;
-    slots_[slot] = {row, h};
+    const bool looked = written != nullptr && written == looked_.Record;
+    const uint32_t h = looked ? looked_.Hash : Hash(written ? RecordKey(*written) : RowKey(row));
+    size_t slot = looked ? looked_.FreeSlot : kNoSlot;
+    looked_ = {};
+    if (slot == kNoSlot) {
+        const size_t mask = slots_.size() - 1;
+        for (slot = h & mask; slots_[slot] != kFree; slot = (slot + 1) & mask) { }
+    }
+    slots_[slot] = MakeSlot(row, h);
     ++count_;
 }
 
@@ -117,24 +112,29 @@ bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
     const TKey key = RecordKey(record);
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
-    const uint32_t h = RecordHash(record);
+    const uint32_t h = Hash(key);
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = h & mask; slots_[slot].Row != kFree; slot = (slot + 1) & mask) {
-        if (slots_[slot].Hash == h && RowKey(slots_[slot].Row) == key)
+    size_t slot = h & mask;
+    for (; slots_[slot] != kFree; slot = (slot + 1) & mask) {
+        if (SlotHash(slots_[slot]) == h && RowKey(SlotRow(slots_[slot])) == key) {
+            looked_ = {&record, h, kNoSlot};
             return true;
+        }
     }
+    looked_ = {&record, h, slot};
     return false;
 }
 
 void TConnectionIndex::Grow()
 {
-    std::vector<TSlot> grown(slots_.size() * 2, TSlot {kFree, 0});
+    looked_.FreeSlot = kNoSlot;
+    std::vector<TSlot> grown(slots_.size() * 2, kFree);
     const size_t mask = grown.size() - 1;
-    for (const TSlot& entry : slots_) {
-        if (entry.Row == kFree)
+    for (const TSlot entry : slots_) {
+        if (entry == kFree)
             continue;
-        size_t slot = entry.Hash & mask;
-        while (grown[slot].Row != kFree)
+        size_t slot = SlotHash(entry) & mask;
+        while (grown[slot] != kFree)
             slot = (slot + 1) & mask;
         grown[slot] = entry;
     }

@@ -19,12 +19,8 @@ public:
     // Forgets every row; keeps the table's storage.
     void Clear();
     // Adds a row whose cells have just been written; `written`, when given, is the record
-    // whose texts they are (its hash may be known already).
+    // whose texts they are, read instead of the cells.
     void AddRow(int row, const TTcpConnStatus* written = nullptr);
-    // A hint that the record is looked up soon: its slot is fetched into the cache ahead and
-    // its hash kept for that lookup until EndLookAhead.
-    void LookAhead(const TTcpConnStatus& record);
-    void EndLookAhead();
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
     bool Contains(const TTcpConnStatus& record) const;
@@ -36,23 +32,31 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
-    static TKey RecordKey(const TTcpConnStatus& record);
-    uint32_t RecordHash(const TTcpConnStatus& record) const;
+    static TKey RecordKey(const TTcpConnStatus& record)
+    {
+        return {record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
+    }
     void Grow();
 
-    // Open addressing with linear probing; a slot holds a row and its hash side by side,
-    // so a probe touches one cache line.
-    struct TSlot {
-        int32_t Row;
-        uint32_t Hash;
-    };
-    static constexpr int32_t kFree = -1;
+    // Open addressing with linear probing. A slot holds a row (low half) and its hash (high
+    // half) side by side, so a probe touches one cache line; a free slot holds row -1, which
+    // no row has (and hash 0: a fill of two different halves is a plain vector loop).
+    using TSlot = uint64_t;
+    static constexpr TSlot kFree = 0xFFFFFFFFu;
+    static TSlot MakeSlot(int row, uint32_t hash) { return TSlot {hash} << 32 | static_cast<uint32_t>(row); }
+    static int SlotRow(TSlot slot) { return static_cast<int>(static_cast<uint32_t>(slot)); }
+    static uint32_t SlotHash(TSlot slot) { return static_cast<uint32_t>(slot >> 32); }
     const TStringGrid& grid_;
     std::vector<TSlot> slots_;
     size_t count_ = 0;
-    struct TAhead {
+    // The record Contains looked up last: its hash and, when it was not found, the free slot
+    // its probe ended at. The AddRow that writes the record next takes both (records never
+    // change); any other change of the slots forgets them.
+    static constexpr size_t kNoSlot = ~size_t {0};
+    struct TLookup {
         const TTcpConnStatus* Record = nullptr;
         uint32_t Hash = 0;
+        size_t FreeSlot = kNoSlot;
     };
-    TAhead ahead_[2];  // the records last looked ahead at, newest first
+    mutable TLookup looked_;
 };

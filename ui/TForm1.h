@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "net/IPHelper.h"
 #include "platform/controls/DateTimeTexts.h"
@@ -57,14 +58,19 @@ private:
     void BuildControls();
     void BindEvents();
     const TRowStamp& StampNow();
+    // A tick's snapshot list, empty, and its release: the records go, the storage stays.
+    std::vector<TTcpConnStatus> NewSnapshotList();
+    void ReleaseSnapshotList(std::vector<TTcpConnStatus> list);
+    // The row-limit warning; ticks due while it is open find warningOpen_ set.
+    TModalResult ShowRowLimitWarning();
 
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;
     TRegionalSettings regional_;
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
-    bool refreshing_ = false;  // a refresh is on the stack (its warning box is open)
-    std::vector<TTcpConnStatus> snapshot_;  // the tick's list; only its storage outlives the tick
+    bool warningOpen_ = false;  // a refresh waits for its row-limit warning
+    std::vector<TTcpConnStatus> snapshotStorage_;  // empty; the last tick's list storage
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

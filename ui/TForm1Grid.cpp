@@ -8,8 +8,7 @@
 void TForm1::sbClearClick(TObject* Sender)
 {
     Timer->SetEnabled(false);
-    for (int row = 0; row < sgConnHist->RowCount(); ++row)
-        sgConnHist->EmptyRow(row);
+    sgConnHist->EmptyRows(0, sgConnHist->RowCount() - 1);
     sgConnHist->SetRowCount(1);
     index_->Clear();
     Timer->SetEnabled(true);
@@ -50,13 +49,10 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
 {
     const int r = sgConnHist->RowCount() - 1;
     const TRowStamp& stamp = StampNow();
-    sgConnHist->SetCells(colDate, r, stamp.Date);
-    sgConnHist->SetCells(colTime, r, stamp.Time);
-    sgConnHist->SetCells(colLocalAddress, r, record.LocalAddress);
-    sgConnHist->SetCells(colLocalPort, r, record.LocalPort);
-    sgConnHist->SetCells(colRemoteAddress, r, record.RemoteAddress);
-    sgConnHist->SetCells(colRemotePort, r, record.RemotePort);
-    sgConnHist->SetCells(colStateName, r, record.StateName);
+    // Columns colDate to colStateName, in order.
+    sgConnHist->SetRowCells(r,
+        {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
+            record.RemotePort, record.StateName});
     index_->AddRow(r, &record);
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }

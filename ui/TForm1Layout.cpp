@@ -3,6 +3,7 @@
 // face of the same kind.
 
 #include "ui/GridColumns.h"
+#include "ui/RowOwners.h"
 #include "ui/TForm1.h"
 #include "ui/resources/Pictures.h"
 
@@ -56,6 +57,7 @@ void TForm1::BuildControls()
     sgConnHist->SetAccessibleName("TCP connection history");
     for (int col = 0; col < kGridColumns; ++col)
         sgConnHist->SetColumnTitle(col, kColumnTitles[col]);
+    sgConnHist->OnRowHint = RowOwnerHints(*sgConnHist);
 
     StaticText1 = std::make_unique<TStaticText>(this);
     StaticText1->SetBounds(8, 32, 681, 18);

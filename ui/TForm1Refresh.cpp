@@ -1,6 +1,7 @@
 // The refresh cycle and the timer button.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/TForm1.h"
@@ -11,76 +12,53 @@ std::string RowLimitWarningText()
         " To avoid resource problems, table will be cleared";
 }
 
-namespace {
-
-// Marks a refresh as running for as long as it is on the stack, on every way out.
-class TRefreshScope final {
-public:
-    explicit TRefreshScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TRefreshScope() { flag_ = false; }
-    TRefreshScope(const TRefreshScope&) = delete;
-    TRefreshScope& operator=(const TRefreshScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-// Releases the records of the tick's snapshot list, on every way out.
-class TReleaseScope final {
-public:
-    explicit TReleaseScope(std::vector<TTcpConnStatus>& list) : list_(list) { list_.clear(); }
-    ~TReleaseScope() { list_.clear(); }
-    TReleaseScope(const TReleaseScope&) = delete;
-    TReleaseScope& operator=(const TReleaseScope&) = delete;
-
-private:
-    std::vector<TTcpConnStatus>& list_;
-};
-
-// Forgets the records looked ahead at before the list they belong to is released.
-class TLookAheadScope final {
-public:
-    explicit TLookAheadScope(TConnectionIndex& index) : index_(index) { }
-    ~TLookAheadScope() { index_.EndLookAhead(); }
-    TLookAheadScope(const TLookAheadScope&) = delete;
-    TLookAheadScope& operator=(const TLookAheadScope&) = delete;
-
-private:
-    TConnectionIndex& index_;
-};
-
-}  // namespace
-
 void TForm1::TimerTimer(TObject* Sender)
 {
     // Ticks that come due while this refresh's warning box is open are dropped.
-    if (refreshing_)
+    if (warningOpen_)
         return;
-    const TRefreshScope scope(refreshing_);
 
     Timer->SetEnabled(false);
-    {
-        // The tick's snapshot list, empty here and emptied again, its records released, on
-        // every way out of this block. Its storage stays for the next tick: a table of
-        // 100,000 entries then costs no fresh allocation (and page faults) per refresh.
-        std::vector<TTcpConnStatus>& list = snapshot_;
-        const TReleaseScope release(list);
-        sbClearClick(Sender);
-        ReadTcpConnections(&list);
-        const TLookAheadScope lookAhead(*index_);
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (i + 1 < list.size())
-                index_->LookAhead(list[i + 1]);
-            if (ShouldListConnection(list[i]))
-                AppendConnectionRow(list[i]);
-        }
+    std::vector<TTcpConnStatus> list = NewSnapshotList();
+    sbClearClick(Sender);
+    ReadTcpConnections(&list);
+    for (const TTcpConnStatus& record : list) {
+        if (ShouldListConnection(record))
+            AppendConnectionRow(record);
     }
+    ReleaseSnapshotList(std::move(list));
     if (sgConnHist->RowCount() > kRowLimit) {
-        if (seams_.WarningBox->ShowWarning(RowLimitWarningText()) == mrOk)
+        if (ShowRowLimitWarning() == mrOk)
             sbClearClick(Sender);
     }
     Timer->SetEnabled(true);
     ReadUdpListeners(&UDPMemo->Lines());
+}
+
+std::vector<TTcpConnStatus> TForm1::NewSnapshotList()
+{
+    // The storage of the last tick's list, kept empty: a table of 100,000 entries then costs
+    // no fresh allocation (and page faults) per refresh.
+    return std::move(snapshotStorage_);
+}
+
+void TForm1::ReleaseSnapshotList(std::vector<TTcpConnStatus> list)
+{
+    list.clear();
+    snapshotStorage_ = std::move(list);
+}
+
+TModalResult TForm1::ShowRowLimitWarning()
+{
+    warningOpen_ = true;
+    try {
+        const TModalResult answer = seams_.WarningBox->ShowWarning(RowLimitWarningText());
+        warningOpen_ = false;
+        return answer;
+    } catch (...) {
+        warningOpen_ = false;
+        throw;
+    }
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/)

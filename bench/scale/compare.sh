@@ -4,7 +4,9 @@
 #   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
 #   - bare-dump --time                  (one bare netlink sock_diag dump, in-process)
 #   - ss -tan4 >/dev/null               (whole process)
-# and prints the medians, the ratios and portulon-tick's peak resident memory; then, once,
+# and prints the medians, the ratios (also the median over the rounds of each round's own
+# refresh / dump ratio, which a machine's swings from round to round move less) and
+# portulon-tick's peak resident memory; then, once,
 #   - click-latency                     (clicks on "Timer" while the window refreshes)
 # and its lines: refresh and click latency medians and maxima.
 #
@@ -54,17 +56,25 @@ run_one() {
   read -r ready <&"${HOLDER[0]}"
   [ "${ready%% *}" = ready ] || { echo "conn-holder failed" >&2; exit 1; }
 
-  local ticks_f bare_f ss_f
-  ticks_f=$(mktemp) bare_f=$(mktemp) ss_f=$(mktemp)
+  local ticks_f bare_f ss_f ratios_f round_f
+  ticks_f=$(mktemp) bare_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
   QT_QPA_PLATFORM=offscreen "$tick" --ticks 2 --time >/dev/null   # warm-up
   for ((r = 0; r < rounds; r++)); do
-    QT_QPA_PLATFORM=offscreen "$tick" --ticks 20 --time >>"$ticks_f"
+    QT_QPA_PLATFORM=offscreen "$tick" --ticks 20 --time >"$round_f"
+    cat "$round_f" >>"$ticks_f"
+    local round_t round_b
+    round_t=$(median <"$round_f")
+    : >"$round_f"
     for ((k = 0; k < 5; k++)); do
-      "$bare" --time >>"$bare_f"
+      "$bare" --time >>"$round_f"
       local t0 t1
       t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
       echo $((t1 - t0)) >>"$ss_f"
     done
+    cat "$round_f" >>"$bare_f"
+    round_b=$(median <"$round_f")
+    # This round's ratio: its median refresh over its median dump.
+    echo "$round_t / $round_b" | bc -l >>"$ratios_f"
   done
   local rss
   rss=$( { QT_QPA_PLATFORM=offscreen /usr/bin/time -v "$tick" --ticks 3 >/dev/null; } 2>&1 |
@@ -77,11 +87,13 @@ run_one() {
   printf '  bare netlink dump (median of %d)        %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
   printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
   printf '  refresh / bare dump                     %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
+  printf '  refresh / bare dump, median of %d rounds %7.2f   (target <= 1.15)\n' "$rounds" "$(median <"$ratios_f")"
+  printf '  each round: refresh / bare dump        %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
   printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
   QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
   echo "refresh_us=$t" >&3
-  rm -f "$ticks_f" "$bare_f" "$ss_f"
+  rm -f "$ticks_f" "$bare_f" "$ss_f" "$ratios_f" "$round_f"
   rm -rf "$XDG_RUNTIME_DIR"
   exec {HOLDER[1]}>&-
   wait "$HOLDER_PID" 2>/dev/null || true

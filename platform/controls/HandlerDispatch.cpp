@@ -1,6 +1,7 @@
 #include "platform/controls/HandlerDispatch.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "platform/controls/Peers.h"
@@ -43,11 +44,26 @@ void DispatchEvent(const TNotifyEvent& handler, TObject* sender)
         return;
     try {
         handler(sender);
-    } catch (const std::exception& e) {
-        Report(e.what());
     } catch (...) {
-        Report("Unknown error");
+        ReportCurrentError();
     }
+}
+
+void ReportCurrentError() noexcept
+{
+    std::string text;
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            text = e.what();
+        } catch (...) {
+            text = "Unknown error";
+        }
+    } catch (...) {
+        return;  // not even the text could be made (memory exhausted): the handler has ended anyway
+    }
+    Report(text);
 }
 
 THandlerErrorSink SetHandlerErrorSink(THandlerErrorSink sink)

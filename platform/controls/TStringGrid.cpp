@@ -1,11 +1,45 @@
 #include "platform/controls/TStringGrid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
+
 const std::string kEmpty;
+
+// Copies a text over a cell. A cell as long as the text, the usual case when a refresh writes
+// again what the last one wrote, takes the bytes in place, short texts without a call.
+[[gnu::always_inline]] inline void Store(std::string& cell, std::string_view text)
+{
+    const size_t n = text.size();
+    if (cell.size() != n || n > 16) {
+        cell.assign(text);
+        return;
+    }
+    char* to = cell.data();
+    const char* from = text.data();
+    if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        const char first = from[0], middle = from[n / 2], last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
 }
+
+}  // namespace
 
 TStringGrid::TStringGrid(TForm* parent, int colCount)
     : TControl(parent, true),
@@ -25,36 +59,72 @@ const std::string& TStringGrid::Cells(int col, int row) const
     if (row < 0 || col < 0 || col >= colCount_ || static_cast<size_t>(row) >= storedRows_ ||
         !rowHolds_[static_cast<size_t>(row)])
         return kEmpty;
-    return cells_[Slot(col, row)];
+    return RowCells(row)[col];
+}
+
+void TStringGrid::StoreRows(int row)
+{
+    storedRows_ = static_cast<size_t>(row) + 1;
+    while (blocks_.size() * kBlockRows < storedRows_)
+        blocks_.push_back(std::make_unique<std::string[]>(kBlockRows * static_cast<size_t>(colCount_)));
+    rowHolds_.resize(storedRows_, 0);
+}
+
+[[gnu::always_inline]] inline bool TStringGrid::OpenRow(int row, bool wholeRow)
+{
+    if (row < 0)
+        return false;
+    if (static_cast<size_t>(row) >= storedRows_)
+        StoreRows(row);
+    uint8_t& holds = rowHolds_[static_cast<size_t>(row)];
+    if (!holds) {
+        // The row was emptied: its cells still hold their old texts, out of sight. A write of
+        // the whole row replaces them all, and their storage (and length) serves the new ones.
+        if (!wholeRow) {
+            std::string* const cells = RowCells(row);
+            for (int c = 0; c < colCount_; ++c)
+                cells[c].clear();
+        }
+        holds = 1;
+    }
+    return true;
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text)
 {
-    if (row < 0 || col < 0 || col >= colCount_)
+    if (col < 0 || col >= colCount_ || !OpenRow(row, false))
         return;
-    if (static_cast<size_t>(row) >= storedRows_) {
-        storedRows_ = static_cast<size_t>(row) + 1;
-        cells_.resize(storedRows_ * static_cast<size_t>(colCount_));
-        rowHolds_.resize(storedRows_, false);
-    }
-    if (!rowHolds_[static_cast<size_t>(row)]) {
-        // The row was emptied: its cells still hold their old texts, out of sight.
-        for (int c = 0; c < colCount_; ++c)
-            cells_[Slot(c, row)].clear();
-        rowHolds_[static_cast<size_t>(row)] = true;
-    }
-    cells_[Slot(col, row)].assign(text);
+    Store(RowCells(row)[col], text);
+    NoteWritten(row, row);
+}
+
+void TStringGrid::SetRowCells(int row, std::initializer_list<std::string_view> texts)
+{
+    const auto given = static_cast<int>(std::min(texts.size(), static_cast<size_t>(colCount_)));
+    if (given == 0 || !OpenRow(row, given == colCount_))
+        return;
+    std::string* const cells = RowCells(row);
+    const std::string_view* const text = texts.begin();
+    for (int col = 0; col < given; ++col)
+        Store(cells[col], text[col]);
     NoteWritten(row, row);
 }
 
 void TStringGrid::EmptyRow(int row)
 {
-    if (row < 0 || static_cast<size_t>(row) >= storedRows_)
+    EmptyRows(row, row);
+}
+
+void TStringGrid::EmptyRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(storedRows_) - 1);
+    if (first > last)
         return;
     // Marked, not swept: a clear of 100,000 rows touches one flag per row instead of every
     // cell, and the cells are emptied when the row is next written.
-    rowHolds_[static_cast<size_t>(row)] = false;
-    NoteWritten(row, row);
+    std::fill(rowHolds_.begin() + first, rowHolds_.begin() + last + 1, 0);
+    NoteWritten(first, last);
 }
 
 void TStringGrid::SetRowCount(int rowCount)

@@ -3,7 +3,10 @@
 // RowCount empties nothing, and rows that come back show what their indexes still hold. The
 // user can select and scroll but not edit, resize or move; the peer reads cells on demand.
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +21,13 @@ public:
     int ColCount() const { return colCount_; }
     const std::string& Cells(int col, int row) const;
     void SetCells(int col, int row, std::string_view text);
+    // Writes the row's cells from column 0 on, one text each, as SetCells would one by one;
+    // the view hears of the row once.
+    void SetRowCells(int row, std::initializer_list<std::string_view> texts);
     // Empties every cell of the row; the row keeps its storage for the next texts.
     void EmptyRow(int row);
+    // Empties every cell of rows first..last, as EmptyRow would one by one.
+    void EmptyRows(int first, int last);
 
     int RowCount() const { return rowCount_; }
     // Same value: nothing changes. FixedRows is lowered to value - 1 when not below it.
@@ -48,9 +56,15 @@ public:
 
 private:
     void NoteWritten(int first, int last) const;
-    size_t Slot(int col, int row) const
+    // Makes the row writable: stored, and its cells empty if it was emptied. Returns whether
+    // the row was valid.
+    bool OpenRow(int row, bool wholeRow);
+    void StoreRows(int row);  // stores rows up to `row`
+    // The cells of a stored row, columns 0 to colCount_ - 1.
+    std::string* RowCells(int row) const
     {
-        return static_cast<size_t>(row) * static_cast<size_t>(colCount_) + static_cast<size_t>(col);
+        const auto index = static_cast<size_t>(row);
+        return blocks_[index / kBlockRows].get() + index % kBlockRows * static_cast<size_t>(colCount_);
     }
 
     int colCount_;
@@ -60,11 +74,13 @@ private:
     int defaultRowHeight_ = 24;
     std::vector<int> colWidths_;
     std::vector<std::string> columnTitles_;
-    // Row-major cells of every row ever written; it never shrinks, and emptied cells keep
-    // their storage for the next texts.
-    std::vector<std::string> cells_;
-    // Per stored row: whether its cells are to be read; an emptied row reads as empty.
-    std::vector<bool> rowHolds_;
+    // Row-major cells of every row ever written, in blocks of kBlockRows rows: the store grows
+    // by a block, never by copying what it holds (and never holds two copies of it at once).
+    // It never shrinks, and emptied cells keep their storage for the next texts.
+    static constexpr size_t kBlockRows = 1024;
+    std::vector<std::unique_ptr<std::string[]>> blocks_;
+    // Per stored row: whether its cells are to be read (1); an emptied row reads as empty.
+    std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
     TStringGridPeer* peer_ = nullptr;  // owned by TControl
 };

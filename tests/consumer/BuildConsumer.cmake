@@ -50,19 +50,20 @@ run_output(programs find ${BINARY} -type f -executable -not -path "*/CMakeFiles/
 string(REPLACE "${BINARY}/" "" programs "${programs}")
 string(REGEX MATCHALL "[^\n]+" programs "${programs}")
 list(SORT programs)
-set(expected consumer_0 consumer_1 consumer_2 consumer_3 consumer_4 consumer_5 portulon/tools/tick/portulon-tick
+set(expected consumer_0 consumer_1 consumer_2 consumer_3 consumer_4 consumer_5 consumer_6
+  portulon/tools/tick/portulon-tick
   portulon/ui/portulon)
 if(NOT programs STREQUAL expected)
   message(FATAL_ERROR "programs built: ${programs}; expected: ${expected}")
 endif()
 
-foreach(n RANGE 5)
+foreach(n RANGE 6)
   run_output(out ${BINARY}/consumer_${n})
   if(NOT out STREQUAL "127.  0.  0.  1 1\n")
     message(FATAL_ERROR "consumer_${n} printed '${out}'")
   endif()
 endforeach()
-message(STATUS "each of the six link orders builds a program that runs")
+message(STATUS "each link order builds a program that runs")
 
 run(${CMAKE_COMMAND} --install ${BINARY} --prefix ${BINARY}/stage)
 file(GLOB_RECURSE installed RELATIVE ${BINARY}/stage ${BINARY}/stage/*)

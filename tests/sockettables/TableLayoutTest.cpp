@@ -80,10 +80,21 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
         };
         std::stable_sort(reference.begin(), reference.end(),
             [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+        // The sort that writes the table as it goes lays out the same rows.
+        auto unsorted = rows;
+        std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
+        sockettables::WriteSortedTcpTable(unsorted, table.data());
         sockettables::SortRows(rows);
         ASSERT_EQ(rows.size(), reference.size());
-        for (size_t i = 0; i < rows.size(); ++i)
+        uint32_t count;
+        std::memcpy(&count, table.data(), 4);
+        ASSERT_EQ(count, size);
+        for (size_t i = 0; i < rows.size(); ++i) {
             ASSERT_TRUE(Same(rows[i], reference[i])) << "size " << size << ", row " << i;
+            MIB_TCPROW written;
+            std::memcpy(&written, table.data() + 4 + i * sizeof written, sizeof written);
+            ASSERT_TRUE(Same(written, reference[i])) << "table, size " << size << ", row " << i;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/controls/TStringGrid.h"
@@ -32,6 +33,18 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         if (index.row() < grid_.FixedRows())
             return QApplication::palette().button();
         break;
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        // Asked only when the tooltip shows or a screen reader reads the cell: a view's
+        // painting asks neither role, so a refresh never looks a hint up.
+        const QString hint = ToQString(grid_.RowHint(index.row()));
+        if (hint.isEmpty())
+            break;
+        // A tooltip takes text that looks like markup (a path with "<b>" in it) as markup.
+        if (role == Qt::ToolTipRole && Qt::mightBeRichText(hint))
+            return Qt::convertFromPlainText(hint, Qt::WhiteSpacePre);
+        return hint;
+    }
     default:
         break;
     }
@@ -43,6 +56,19 @@ Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < grid_.ColCount())
+        return ToQString(grid_.ColumnTitle(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TGridModel::NoteColumnTitlesChanged()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, grid_.ColCount() - 1);
 }
 
 void TGridModel::NoteRowsWritten(int first, int last)

@@ -1,7 +1,8 @@
 #pragma once
-// The grid's view model: a thin read of the grid's cell store. It publishes the grid's
-// changes once per turn of the event loop: rows inserted or removed for the change of the
-// row count, and one dataChanged for the rows written since the last publication.
+// The grid's view model: a thin read of the grid's cell store, and of a row's hint when a
+// tooltip or a screen reader asks for it. It publishes the grid's changes once per turn of
+// the event loop: rows inserted or removed for the change of the row count, and one
+// dataChanged for the rows written since the last publication.
 
 #include <QAbstractTableModel>
 
@@ -15,10 +16,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The columns' titles, which name them for a screen reader (the view shows no header).
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Called by the grid on every change; queues one publication.
     void NoteRowsWritten(int first, int last);
     void NoteRowCountChanged();
+    void NoteColumnTitlesChanged();
     // Publishes now what is queued (also run from the event loop).
     void Publish();
 

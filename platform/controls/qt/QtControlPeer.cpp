@@ -4,6 +4,7 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/qt/Fonts.h"
 #include "platform/controls/qt/QtFormPeer.h"
+#include "platform/controls/qt/Texts.h"
 
 TQtControlPeer::TQtControlPeer(TControl& control, std::unique_ptr<QWidget> widget)
     : control_(control),
@@ -34,6 +35,9 @@ void TQtControlPeer::Changed(TChange what)
     case TChange::Font:
         widget_->setFont(QtFontOf(control_.Font()));
         widget_->setPalette(TextPalette(control_.Font().Color));
+        break;
+    case TChange::AccessibleName:
+        widget_->setAccessibleName(ToQString(control_.AccessibleName()));
         break;
     default:
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // The part every Qt peer shares: the one widget that shows the control, owned by the peer
-// alone (the form's widget is its Qt parent but never deletes it), and the bounds, font and
-// colour that every control has.
+// alone (the form's widget is its Qt parent but never deletes it), and the bounds, font,
+// colour and accessible name that every control has.
 
 #include <QWidget>
 #include <memory>
@@ -18,7 +18,7 @@ public:
     TQtControlPeer& operator=(const TQtControlPeer&) = delete;
 
     QWidget* Widget() const { return widget_.get(); }
-    // Bounds and Font; the derived peer handles the rest and passes these on.
+    // Bounds, Font and AccessibleName; the derived peer handles the rest and passes these on.
     void Changed(TChange what) override;
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/controls/qt/QtFormPeer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -11,8 +13,26 @@
 #include "platform/controls/qt/QtControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
+namespace {
+
+// A form's widget is a plain top-level QWidget, which Qt presents as a client area ("filler"
+// over AT-SPI); a screen reader is to see it as the frame it is.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget") || object == nullptr || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+}
+
+}  // namespace
+
 TQtFormPeer::TQtFormPeer(TForm& form) : form_(form), widget_(std::make_unique<QWidget>())
 {
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(FormAccessible);
+        return true;
+    }();
     // A fixed single frame: title, system menu, minimise and close, no resizing.
     widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -3,9 +3,10 @@
 #include <QHeaderView>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/controls/qt/GridView.h"
 
 TQtGridPeer::TQtGridPeer(TStringGrid& grid)
-    : TQtControlPeer(grid, std::make_unique<QTableView>()),
+    : TQtControlPeer(grid, std::make_unique<TGridView>()),
       grid_(grid),
       model_(std::make_unique<TGridModel>(grid))
 {
@@ -52,6 +53,10 @@ void TQtGridPeer::Changed(TChange what)
         View().verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
         break;
     }
+    case TChange::AccessibleName:
+        TQtControlPeer::Changed(what);
+        model_->NoteColumnTitlesChanged();
+        break;
     default:
         TQtControlPeer::Changed(what);
         break;

@@ -1,5 +1,6 @@
 #pragma once
-// The grid's peer: a read-only table view over a model that reads the grid's own cells.
+// The grid's peer: a read-only table view over a model that reads the grid's own cells, with
+// a row's hint as the tooltip and accessible description of its cells.
 
 #include <QTableView>
 #include <memory>

@@ -21,8 +21,7 @@ namespace {
 void Dispatch(MSG& msg)
 {
     HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root != nullptr && dynamic_cast<TWin32FormPeer*>(TWnd::FromHandle(root)) != nullptr &&
-        IsDialogMessageW(root, &msg))
+    if (root != nullptr && TWin32FormPeer::IsFormWindow(root) && IsDialogMessageW(root, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

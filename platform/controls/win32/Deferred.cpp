@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/HandlerDispatch.h"
 #include "platform/controls/win32/Wnd.h"
 
 namespace {
@@ -72,6 +73,12 @@ void FlushDeferred()
     due.swap(Queue());
     for (TDeferred* peer : due)
         peer->queued_ = false;
-    for (TDeferred* peer : due)
-        peer->Flush();
+    // One peer's failure (memory exhausted) leaves the others' changes to be shown.
+    for (TDeferred* peer : due) {
+        try {
+            peer->Flush();
+        } catch (...) {
+            ReportCurrentError();
+        }
+    }
 }

@@ -1,7 +1,10 @@
 #include "platform/controls/win32/FormPeer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "platform/controls/TControl.h"
+#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {
@@ -11,23 +14,10 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 bool offscreen = false;
 
-// The parent of controls that stand alone (tests): a window that is never shown, and reflects
-// its children's notifications as a form does.
-class TStandAloneParent final : public TWnd {
-public:
-    TStandAloneParent() { Create(0, RegisterOwnClass(L"PortulonStandAlone"), L"", WS_OVERLAPPED, nullptr); }
-
-protected:
-    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override
-    {
-        return Reflect(msg, wp, lp, result);
-    }
-};
-
-HWND StandAloneParent()
+std::unordered_map<const TForm*, TWin32FormPeer*>& Forms()
 {
-    static TStandAloneParent parent;
-    return parent.Handle();
+    static std::unordered_map<const TForm*, TWin32FormPeer*> forms;
+    return forms;
 }
 
 }  // namespace
@@ -47,8 +37,21 @@ std::unique_ptr<TFormPeer> CreatePeer(TForm& form)
     return std::make_unique<TWin32FormPeer>(form);
 }
 
+TWin32FormPeer* TWin32FormPeer::Of(const TForm& form)
+{
+    const auto found = Forms().find(&form);
+    return found != Forms().end() ? found->second : nullptr;
+}
+
+bool TWin32FormPeer::IsFormWindow(HWND hwnd)
+{
+    return std::any_of(
+        Forms().begin(), Forms().end(), [hwnd](const auto& entry) { return entry.second->Handle() == hwnd; });
+}
+
 TWin32FormPeer::TWin32FormPeer(TForm& form) : form_(form), dpi_(SystemDpi())
 {
+    Forms()[&form_] = this;
     Create(kFormExStyle, RegisterOwnClass(L"PortulonForm"), L"", kFormStyle, nullptr);
     dpi_ = DpiOfWindow(Handle());
     background_ = ColorBrush(form_.Color(), ownBackground_);
@@ -61,6 +64,7 @@ TWin32FormPeer::~TWin32FormPeer()
     for (TChildPeer* child : std::vector<TChildPeer*>(children_))
         child->FormGone();
     DestroyHandle();
+    Forms().erase(&form_);
 }
 
 void TWin32FormPeer::Changed(TChange what)
@@ -104,7 +108,7 @@ void TWin32FormPeer::Show()
     UpdateWindow(Handle());
     const std::vector<TControl*> tabOrder = form_.TabOrderList();
     if (!tabOrder.empty()) {
-        if (auto* first = dynamic_cast<TWnd*>(tabOrder.front()->Peer()))
+        if (const TChildPeer* first = TChildPeer::Of(*tabOrder.front()))
             SetFocus(first->Handle());
     }
 }
@@ -155,19 +159,17 @@ void TWin32FormPeer::ApplyIcon()
 void TWin32FormPeer::ApplyTabOrder()
 {
     // Tab walks the children that have WS_TABSTOP in z-order: the tab order becomes both.
-    for (TControl* control : form_.Controls()) {
-        if (auto* wnd = dynamic_cast<TWnd*>(control->Peer()))
-            SetWindowLongPtrW(
-                wnd->Handle(), GWL_STYLE, GetWindowLongPtrW(wnd->Handle(), GWL_STYLE) & ~WS_TABSTOP);
-    }
+    for (const TChildPeer* child : children_)
+        SetWindowLongPtrW(
+            child->Handle(), GWL_STYLE, GetWindowLongPtrW(child->Handle(), GWL_STYLE) & ~WS_TABSTOP);
     HWND after = HWND_TOP;
     for (TControl* control : form_.TabOrderList()) {
-        auto* wnd = dynamic_cast<TWnd*>(control->Peer());
-        if (wnd == nullptr)
+        TChildPeer* child = TChildPeer::Of(*control);
+        if (child == nullptr)
             continue;
-        SetWindowLongPtrW(wnd->Handle(), GWL_STYLE, GetWindowLongPtrW(wnd->Handle(), GWL_STYLE) | WS_TABSTOP);
-        SetWindowPos(wnd->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = wnd->Handle();
+        SetWindowLongPtrW(
+            child->Handle(), GWL_STYLE, GetWindowLongPtrW(child->Handle(), GWL_STYLE) | WS_TABSTOP);
+        after = child->PlaceAfter(after);
     }
 }
 
@@ -183,6 +185,18 @@ void TWin32FormPeer::DpiChanged(UINT dpi, const RECT* suggested)
     for (TChildPeer* child : children_)
         child->ApplyDpi();
     InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TWin32FormPeer::ColorsChanged(UINT msg, WPARAM wp, LPARAM lp)
+{
+    // Only top-level windows hear of new system colours: the common controls among the
+    // children take them when told. Everything then paints again in the new colours.
+    background_ = ColorBrush(form_.Color(), ownBackground_);
+    if (msg == WM_SYSCOLORCHANGE) {
+        for (const TChildPeer* child : children_)
+            SendMessageW(child->Handle(), msg, wp, lp);
+    }
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool TWin32FormPeer::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
@@ -223,97 +237,20 @@ bool TWin32FormPeer::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
         DpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
         *result = 0;
         return true;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        ColorsChanged(msg, wp, lp);
+        return false;
+    case WM_SETTINGCHANGE:
+        if (wp == SPI_SETHIGHCONTRAST)
+            ColorsChanged(msg, wp, lp);
+        return false;
     case WM_CLOSE:
         // Closing the main window ends the message loop; the window itself lives on with its
         // form, which the program destroys after the loop.
         ShowWindow(Handle(), SW_HIDE);
         PostQuitMessage(0);
         *result = 0;
-        return true;
-    default:
-        return false;
-    }
-}
-
-TWin32FormPeer* FormPeerOf(const TControl& control)
-{
-    if (control.Parent() == nullptr)
-        return nullptr;
-    return dynamic_cast<TWin32FormPeer*>(control.Parent()->Peer());
-}
-
-TChildPeer::TChildPeer(const TControl& control) : control_(control), form_(FormPeerOf(control))
-{
-}
-
-TChildPeer::~TChildPeer()
-{
-    if (form_ != nullptr)
-        form_->Detach(this);
-    DestroyHandle();  // before the font it uses
-}
-
-void TChildPeer::FormGone()
-{
-    SetParent(Handle(), StandAloneParent());
-    form_ = nullptr;
-}
-
-UINT TChildPeer::Dpi() const
-{
-    return form_ != nullptr ? form_->Dpi() : SystemDpi();
-}
-
-bool TChildPeer::CreateChild(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style)
-{
-    static int nextId = 100;
-    const HWND parent = form_ != nullptr ? form_->Handle() : StandAloneParent();
-    if (!Create(exStyle, className, text, style | WS_CHILD | WS_VISIBLE, parent, nextId++))
-        return false;
-    if (form_ != nullptr)
-        form_->Attach(this);
-    ApplyDpi();
-    return true;
-}
-
-void TChildPeer::ApplyDpi()
-{
-    ApplyFont();
-    Place();
-}
-
-void TChildPeer::Place()
-{
-    const TRect& r = control_.BoundsRect();
-    const UINT dpi = Dpi();
-    SetWindowPos(Handle(), nullptr, Scale(r.Left, dpi), Scale(r.Top, dpi), Scale(r.Width, dpi),
-        Scale(r.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TChildPeer::ApplyFont()
-{
-    TFontHandle font = MakeFont(control_.Font(), Dpi());
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    font_ = std::move(font);
-}
-
-HBRUSH TChildPeer::OnCtlColor(HDC dc)
-{
-    SetTextColor(dc, ColorRef(control_.Font().Color));
-    if (form_ == nullptr)
-        return nullptr;
-    SetBkColor(dc, form_->BackgroundColor());
-    return form_->Background();
-}
-
-bool TChildPeer::ChangedCommon(TChange what)
-{
-    switch (what) {
-    case TChange::Bounds:
-        Place();
-        return true;
-    case TChange::Font:
-        ApplyFont();
         return true;
     default:
         return false;

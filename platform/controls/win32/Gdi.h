@@ -30,3 +30,7 @@ HBRUSH ColorBrush(TColor color, TBrushHandle& owned);
 // A picture linked into the program under the name; null when there is none.
 TBitmapHandle LoadPicture(const TPictureName& name);
 TIconHandle LoadIconPicture(const TPictureName& name, int size);
+// The picture at another size, smoothly scaled (each pixel from the source's nearest four,
+// by distance), as a 32-bit bitmap with premultiplied alpha for AlphaBlend; pixels of the
+// colour `transparent` are left out. Null when the source cannot be read.
+TBitmapHandle ScaledPicture(HBITMAP source, int size, COLORREF transparent);

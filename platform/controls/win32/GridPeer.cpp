@@ -1,6 +1,8 @@
 // The grid on a virtual report list view: the view asks for the texts of the rows it draws
 // (LVN_GETDISPINFO) from the grid's own store, so a refresh of any size costs it the rows
 // on screen. It selects whole rows, where the grid of the layout selects ranges of cells.
+// A row's hint shows in a tooltip over the row, and Ctrl+C or Ctrl+Insert copies the selected
+// rows as the view shows them.
 
 #include <windows.h>
 
@@ -8,11 +10,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/Clipboard.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
 
 namespace {
 
@@ -20,6 +24,37 @@ struct TImageListDeleter {
     void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
 };
 using TImageListHandle = std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, TImageListDeleter>;
+
+// A hint is UTF-8 (it may hold a file path of any language).
+std::wstring WidenUtf8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// The tooltip of the view: one tool, the whole view, whose text is asked for when it shows.
+class TRowTip final : public TWnd {
+public:
+    void Make(HWND view, int maxWidth)
+    {
+        Create(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, view);
+        if (Handle() == nullptr)
+            return;
+        TOOLINFOW tool {};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = view;
+        tool.uId = reinterpret_cast<UINT_PTR>(view);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(Handle(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(Handle(), TTM_SETMAXTIPWIDTH, 0, maxWidth);  // long hints break into lines
+    }
+};
 
 class TGridPeer final : public TStringGridPeer, public TChildPeer, private TDeferred {
 public:
@@ -38,15 +73,22 @@ public:
             ListView_InsertColumn(Handle(), col, &column);
         }
         ApplyColumns();
+        ApplyColumnTitles();
+        rowTip_.Make(Handle(), Scale(600, Dpi()));
         shownCount_ = -1;
         Flush();
     }
+
+    // The view goes before the image list that sets its row height.
+    ~TGridPeer() override { DestroyHandle(); }
 
     void Changed(TChange what) override
     {
         if (ChangedCommon(what)) {
             if (what == TChange::Font)
                 ApplyColumns();
+            else if (what == TChange::AccessibleName)
+                ApplyColumnTitles();
             return;
         }
         if (what == TChange::ColWidths)
@@ -84,22 +126,59 @@ public:
         case NM_CUSTOMDRAW:
             *result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
             return true;
+        case NM_SETFOCUS:
+            ShowCurrentRow();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool WindowTextIsFree() const override { return true; }
+
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override
+    {
+        switch (msg) {
+        case WM_MOUSEMOVE:
+            HoverAt(lp);
+            return false;
+        case WM_KEYDOWN:
+            if ((wp == 'C' || wp == VK_INSERT) && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+                CopySelectedRows();
+                *result = 0;
+                return true;
+            }
+            return false;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lp);
+            if (header->hwndFrom != rowTip_.Handle() || header->code != TTN_GETDISPINFOW)
+                return false;
+            // The hint of the row under the mouse; an empty one shows no tooltip.
+            tipText_ = WidenUtf8(grid_.RowHint(tipRow_));
+            reinterpret_cast<NMTTDISPINFOW*>(header)->lpszText = tipText_.data();
+            *result = 0;
+            return true;
+        }
         default:
             return false;
         }
     }
 
 private:
-    // Rows above FixedRows are drawn as headings, on the button face.
+    // The text colour is read from the system at each paint, so that it follows a change of
+    // the system's colours; rows above FixedRows are drawn as headings, on the button face.
     LRESULT CustomDraw(NMLVCUSTOMDRAW* draw) const
     {
         switch (draw->nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
-            return grid_.FixedRows() > 0 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+            return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT:
             if (static_cast<int>(draw->nmcd.dwItemSpec) < grid_.FixedRows()) {
                 draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
                 draw->clrText = GetSysColor(COLOR_BTNTEXT);
+            } else {
+                draw->clrText = ColorRef(grid_.Font().Color);
             }
             return CDRF_DODEFAULT;
         default:
@@ -107,9 +186,60 @@ private:
         }
     }
 
+    // Focused with no current row, the first row under the fixed ones in view becomes the
+    // current one and shows the focus mark, as the grid's current cell does.
+    void ShowCurrentRow() const
+    {
+        if (ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED) >= 0)
+            return;
+        const int row = std::max(ListView_GetTopIndex(Handle()), grid_.FixedRows());
+        if (row < ListView_GetItemCount(Handle()))
+            ListView_SetItemState(Handle(), row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+
+    // A new row under the mouse takes the shown tooltip away: the next one is that row's.
+    void HoverAt(LPARAM lp)
+    {
+        LVHITTESTINFO hit {};
+        hit.pt = POINT {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        const int row = ListView_HitTest(Handle(), &hit);
+        if (row != tipRow_) {
+            tipRow_ = row;
+            SendMessageW(rowTip_.Handle(), TTM_POP, 0, 0);
+        }
+    }
+
+    // Each selected row as one line: its cells as shown, joined by tabs, ending in CR LF.
+    void CopySelectedRows() const
+    {
+        std::string text;
+        for (int row = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(Handle(), row, LVNI_SELECTED)) {
+            for (int col = 0; col < grid_.ColCount(); ++col) {
+                if (col > 0)
+                    text += '\t';
+                text += grid_.Cells(col, row);
+            }
+            text += "\r\n";
+        }
+        if (!text.empty())
+            PutTextOnClipboard(Handle(), text);
+    }
+
+    // The header stays hidden; its columns carry the names a screen reader speaks.
+    void ApplyColumnTitles()
+    {
+        for (int col = 0; col < grid_.ColCount(); ++col) {
+            std::wstring title = Widen(grid_.ColumnTitle(col));
+            LVCOLUMNW column {};
+            column.mask = LVCF_TEXT;
+            column.pszText = title.data();
+            ListView_SetColumn(Handle(), col, &column);
+        }
+    }
+
     void ApplyColumns()
     {
-        ListView_SetTextColor(Handle(), ColorRef(grid_.Font().Color));
         const UINT dpi = Dpi();
         for (int col = 0; col < grid_.ColCount(); ++col)
             ListView_SetColumnWidth(Handle(), col, Scale(grid_.ColWidth(col), dpi));
@@ -146,6 +276,9 @@ private:
     }
 
     TStringGrid& grid_;
+    TRowTip rowTip_;
+    int tipRow_ = -1;
+    std::wstring tipText_;
     TImageListHandle rowImages_;
     int shownRowHeight_ = 0;
     int shownCount_ = -1;

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/TForm.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TMemo.h"
+#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ public:
         } else if (what == TChange::Appearance && memo_.ScrollBars() != shownScrollBars_) {
             // An edit control takes its scroll bars when it is made.
             Build();
-            if (FormPeerOf(memo_) != nullptr)
-                FormPeerOf(memo_)->Changed(TChange::TabOrder);
+            if (memo_.Parent() != nullptr && memo_.Parent()->Peer() != nullptr)
+                memo_.Parent()->Peer()->Changed(TChange::TabOrder);
         }
     }
 
@@ -145,6 +146,9 @@ public:
     }
 
     HBRUSH OnCtlColor(HDC dc) override { return WindowColours(dc, list_.Font().Color); }
+
+protected:
+    bool WindowTextIsFree() const override { return true; }
 
 private:
     // ItemHeight is the font's line height where the layout was made; where the face is

@@ -1,9 +1,11 @@
 // The flat speed button: a window of our own that draws its glyph and caption, raises its
-// edge under the mouse and sinks it while pressed, and never takes the keyboard focus.
+// edge under the mouse and sinks it while pressed with the mouse over it, and never takes the
+// keyboard focus. Its window text is its caption, by which a screen reader names it. It has
+// no double click: a quick second press is a second click.
 
 #include "platform/controls/TSpeedButton.h"
+#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
 
 namespace {
 
@@ -15,15 +17,26 @@ class TSpeedButtonPeer final : public TControlPeer, public TChildPeer {
 public:
     explicit TSpeedButtonPeer(TSpeedButton& button) : TChildPeer(button), button_(button)
     {
-        CreateChild(0, RegisterOwnClass(L"PortulonSpeedButton", nullptr, CS_HREDRAW | CS_VREDRAW), L"", 0);
+        CreateChild(0, RegisterOwnClass(L"PortulonSpeedButton", nullptr, CS_HREDRAW | CS_VREDRAW),
+            Widen(button_.Caption()).c_str(), 0);
         LoadGlyphs();
     }
 
     void Changed(TChange what) override
     {
-        if (!ChangedCommon(what) && what == TChange::Appearance)
-            LoadGlyphs();
+        if (!ChangedCommon(what)) {
+            if (what == TChange::Appearance)
+                LoadGlyphs();
+            else if (what == TChange::Caption)
+                SetWindowTextW(Handle(), Widen(button_.Caption()).c_str());
+        }
         InvalidateRect(Handle(), nullptr, TRUE);
+    }
+
+    void ApplyDpi() override
+    {
+        TChildPeer::ApplyDpi();
+        ScaleGlyphs();
     }
 
 protected:
@@ -51,9 +64,9 @@ protected:
             *result = reinterpret_cast<LRESULT>(font_);
             return true;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
             SetCapture(Handle());
             pressed_ = true;
+            Track(lp);
             InvalidateRect(Handle(), nullptr, FALSE);
             *result = 0;
             return true;
@@ -62,17 +75,21 @@ protected:
             *result = 0;
             return true;
         case WM_MOUSELEAVE:
-            hot_ = false;
             tracking_ = false;
-            InvalidateRect(Handle(), nullptr, FALSE);
+            if (!pressed_ && over_) {
+                over_ = false;
+                InvalidateRect(Handle(), nullptr, FALSE);
+            }
             *result = 0;
             return true;
         case WM_LBUTTONUP: {
-            const bool wasPressed = pressed_ && Inside(lp);
+            // Released over the button it clicks; released elsewhere, the press is undone.
+            const bool click = pressed_ && Inside(lp);
             pressed_ = false;
+            over_ = Inside(lp);
             ReleaseCapture();
             InvalidateRect(Handle(), nullptr, FALSE);
-            if (wasPressed)
+            if (click)
                 button_.Click();
             *result = 0;
             return true;
@@ -98,11 +115,13 @@ private:
         return PtInRect(&rect, point) != FALSE;
     }
 
+    // Whether the mouse is over the button; with the button captured, moves outside it arrive
+    // too, so a press dragged off comes up and a drag back sinks it again.
     void Track(LPARAM lp)
     {
-        const bool hot = Inside(lp) || pressed_;
-        if (hot != hot_) {
-            hot_ = hot;
+        const bool over = Inside(lp);
+        if (over != over_) {
+            over_ = over;
             InvalidateRect(Handle(), nullptr, FALSE);
         }
         if (!tracking_) {
@@ -115,6 +134,15 @@ private:
     {
         glyph_ = LoadPicture(button_.Glyph());
         glyphDisabled_ = LoadPicture(button_.GlyphDisabled());
+        ScaleGlyphs();
+    }
+
+    // The 16-pixel pictures at the size of the DPI, scaled smoothly, not in doubled pixels.
+    void ScaleGlyphs()
+    {
+        const int size = Scale(kGlyphSize, Dpi());
+        shownGlyph_ = ScaledPicture(glyph_.get(), size, kGlyphTransparent);
+        shownGlyphDisabled_ = ScaledPicture(glyphDisabled_.get(), size, kGlyphTransparent);
     }
 
     void Paint(HDC dc) const
@@ -123,11 +151,11 @@ private:
         GetClientRect(Handle(), &rect);
         FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
         const bool enabled = IsWindowEnabled(Handle()) != FALSE;
-        const bool sunken = pressed_ && hot_;
+        const bool sunken = pressed_ && over_;
         // Flat: an edge only under the mouse or while pressed.
         if (sunken)
             DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT);
-        else if (!button_.Flat() || (hot_ && enabled))
+        else if (!button_.Flat() || (over_ && !pressed_ && enabled))
             DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
 
         const UINT dpi = Dpi();
@@ -135,7 +163,7 @@ private:
         HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
         SIZE text {};
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-        HBITMAP glyph = enabled || glyphDisabled_ == nullptr ? glyph_.get() : glyphDisabled_.get();
+        HBITMAP glyph = enabled || !shownGlyphDisabled_ ? shownGlyph_.get() : shownGlyphDisabled_.get();
         const int glyphSize = glyph != nullptr ? Scale(kGlyphSize, dpi) : 0;
         const int spacing = glyph != nullptr && !caption.empty() ? Scale(kSpacing, dpi) : 0;
         const int offset = sunken ? 1 : 0;
@@ -144,8 +172,9 @@ private:
         if (glyph != nullptr) {
             HDC source = CreateCompatibleDC(dc);
             HGDIOBJ oldBitmap = SelectObject(source, glyph);
-            TransparentBlt(dc, x, (rect.bottom - glyphSize) / 2 + offset, glyphSize, glyphSize, source, 0, 0,
-                kGlyphSize, kGlyphSize, kGlyphTransparent);
+            const BLENDFUNCTION blend {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            AlphaBlend(dc, x, (rect.bottom - glyphSize) / 2 + offset, glyphSize, glyphSize, source, 0, 0,
+                glyphSize, glyphSize, blend);
             SelectObject(source, oldBitmap);
             DeleteDC(source);
             x += glyphSize + spacing;
@@ -161,8 +190,10 @@ private:
     TSpeedButton& button_;
     TBitmapHandle glyph_;
     TBitmapHandle glyphDisabled_;
+    TBitmapHandle shownGlyph_;
+    TBitmapHandle shownGlyphDisabled_;
     HFONT font_ = nullptr;  // owned by TChildPeer
-    bool hot_ = false;
+    bool over_ = false;
     bool pressed_ = false;
     bool tracking_ = false;
 };

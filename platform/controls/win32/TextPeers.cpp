@@ -3,8 +3,8 @@
 
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TStaticText.h"
+#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/FormPeer.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/HandlerDispatch.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/win32/Dpi.h"
-#include "platform/controls/win32/Wnd.h"
+#include "platform/controls/win32/FormPeer.h"
 
 namespace {
 
@@ -116,7 +117,15 @@ INT_PTR CALLBACK WarningProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_INITDIALOG:
-        LayOut(dlg, *reinterpret_cast<const TWarning*>(lp));
+        // Nothing unwinds through the dialog manager: a box that cannot be laid out answers
+        // as its close box does.
+        try {
+            LayOut(dlg, *reinterpret_cast<const TWarning*>(lp));
+        } catch (...) {
+            ReportCurrentError();
+            EndDialog(dlg, mrCancel);
+            return FALSE;
+        }
         MessageBeep(MB_ICONWARNING);
         return FALSE;  // the focus is set
     case WM_COMMAND:
@@ -143,7 +152,7 @@ public:
     {
         const TWarning warning {ShownText(text)};
         const std::vector<WORD> dialog = EmptyTemplate(L"Warning");
-        auto* ownerWnd = dynamic_cast<TWnd*>(owner_.Peer());
+        const TWin32FormPeer* ownerWnd = TWin32FormPeer::Of(owner_);
         const INT_PTR answer =
             DialogBoxIndirectParamW(ModuleInstance(), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
                 ownerWnd != nullptr ? ownerWnd->Handle() : nullptr, WarningProc,

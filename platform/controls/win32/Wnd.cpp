@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/HandlerDispatch.h"
+
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
@@ -97,9 +99,18 @@ LRESULT CALLBACK TWnd::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, U
         self->Detach();
         return DefSubclassProc(hwnd, msg, wp, lp);
     }
-    LRESULT result = 0;
-    if (self->OnMessage(msg, wp, lp, &result))
-        return result;
+    // No exception unwinds through the system's code: it is reported as a handler's error
+    // is, and the message counts as handled.
+    try {
+        LRESULT result = 0;
+        if (self->OnMessage(msg, wp, lp, &result))
+            return result;
+    } catch (...) {
+        if (msg == WM_PAINT)
+            ValidateRect(hwnd, nullptr);  // or the unpainted window asks again at once
+        ReportCurrentError();
+        return 0;
+    }
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 

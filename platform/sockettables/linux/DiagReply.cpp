@@ -1,5 +1,6 @@
 #include "platform/sockettables/linux/DiagReply.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include <linux/inet_diag.h>
@@ -68,21 +69,22 @@ DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, 
         case SOCK_DIAG_BY_FAMILY: {
             if (payloadSize < sizeof(inet_diag_msg))
                 return Failed(ERROR_INVALID_DATA);
-            const auto msg = Load<inet_diag_msg>(payload);
-            if (msg.idiag_family != AF_INET)
+            // Only the fields a row takes are read, each from its place in the message.
+            if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
                 return Failed(ERROR_INVALID_DATA);
+            constexpr size_t kId = offsetof(inet_diag_msg, id);
             MIB_TCPROW row {};
             if (kind == TableKind::Tcp) {
-                row.dwState = TcpStateCode(msg.idiag_state);
+                row.dwState = TcpStateCode(Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_state)));
                 if (row.dwState == 0)
                     break;
-                row.dwRemoteAddr = msg.id.idiag_dst[0];
-                row.dwRemotePort = msg.id.idiag_dport;
+                row.dwRemoteAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dst));
+                row.dwRemotePort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dport));
             }
             // Both are in network order as the kernel holds them; the port fills the two
             // low bytes of its field.
-            row.dwLocalAddr = msg.id.idiag_src[0];
-            row.dwLocalPort = msg.id.idiag_sport;
+            row.dwLocalAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_src));
+            row.dwLocalPort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_sport));
             rows.push_back(row);
             break;
         }

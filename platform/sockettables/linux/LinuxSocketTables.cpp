@@ -63,11 +63,13 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
             *size = static_cast<uint32_t>(bytes);
             return ERROR_INSUFFICIENT_BUFFER;
         }
-        if (order && !state.sorted) {
-            sockettables::SortRows(state.rows);
-            state.sorted = true;
+        if (order && !state.sorted && kind == TableKind::Tcp) {
+            sockettables::WriteSortedTcpTable(state.rows, table);
+        } else {
+            if (order && !state.sorted)
+                sockettables::SortRows(state.rows);
+            sockettables::WriteTable(kind, state.rows, table);
         }
-        sockettables::WriteTable(kind, state.rows, table);
         state.pending = false;
         state.rows.clear();
         return NO_ERROR;

@@ -38,37 +38,89 @@ inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
     return reinterpret_cast<const unsigned char*>(&row)[kKeyByteOffsets[static_cast<size_t>(digit)]];
 }
 
-}  // namespace
+// The passes of a stable least-significant-byte-first radix sort: linear in the rows, where a
+// comparison sort of 100,000 rows costs several times more. Bytes that every row shares
+// (loopback and wildcard addresses are common) take no pass.
+struct SortPasses {
+    std::array<std::array<uint32_t, 256>, kKeyBytes> starts;  // first position per byte value
+    std::array<int, kKeyBytes> digits;
+    int count = 0;
+};
 
-// A stable least-significant-byte-first radix sort: linear in the rows, where a comparison
-// sort of 100,000 rows costs several times more. Bytes that every row shares (loopback and
-// wildcard addresses are common) take no pass.
-void SortRows(std::vector<MIB_TCPROW>& rows)
+void PlanPasses(const std::vector<MIB_TCPROW>& rows, SortPasses& passes)
 {
-    if (rows.size() < 2)
-        return;
     std::array<std::array<uint32_t, 256>, kKeyBytes> counts {};
     for (const MIB_TCPROW& row : rows)
         for (int digit = 0; digit < kKeyBytes; ++digit)
             ++counts[static_cast<size_t>(digit)][KeyByte(row, digit)];
+    passes.count = 0;
+    for (int digit = 0; digit < kKeyBytes; ++digit) {
+        const auto& count = counts[static_cast<size_t>(digit)];
+        if (std::find(count.begin(), count.end(), rows.size()) != count.end())
+            continue;  // every row has the same byte here
+        auto& start = passes.starts[static_cast<size_t>(passes.count)];
+        uint32_t offset = 0;
+        for (size_t value = 0; value < 256; ++value)
+            start[value] = std::exchange(offset, offset + count[value]);
+        passes.digits[static_cast<size_t>(passes.count++)] = digit;
+    }
+}
 
+std::vector<MIB_TCPROW>& Scratch()
+{
     thread_local std::vector<MIB_TCPROW> scratch;
+    return scratch;
+}
+
+// Runs the passes before `last` to and fro between the rows and the scratch rows; returns
+// the rows the last of them wrote.
+std::vector<MIB_TCPROW>& RunPasses(std::vector<MIB_TCPROW>& rows, SortPasses& passes, int last)
+{
+    std::vector<MIB_TCPROW>& scratch = Scratch();
     scratch.resize(rows.size());
     std::vector<MIB_TCPROW>* from = &rows;
     std::vector<MIB_TCPROW>* to = &scratch;
-    for (int digit = 0; digit < kKeyBytes; ++digit) {
-        auto& count = counts[static_cast<size_t>(digit)];
-        if (std::find(count.begin(), count.end(), rows.size()) != count.end())
-            continue;  // every row has the same byte here
-        uint32_t offset = 0;
-        for (uint32_t& c : count)
-            offset += std::exchange(c, offset);
+    for (int pass = 0; pass < last; ++pass) {
+        const int digit = passes.digits[static_cast<size_t>(pass)];
+        auto& next = passes.starts[static_cast<size_t>(pass)];
         for (const MIB_TCPROW& row : *from)
-            (*to)[count[KeyByte(row, digit)]++] = row;
+            (*to)[next[KeyByte(row, digit)]++] = row;
         std::swap(from, to);
     }
-    if (from != &rows)
-        rows.swap(scratch);
+    return *from;
+}
+
+}  // namespace
+
+void SortRows(std::vector<MIB_TCPROW>& rows)
+{
+    if (rows.size() < 2)
+        return;
+    SortPasses passes;
+    PlanPasses(rows, passes);
+    if (&RunPasses(rows, passes, passes.count) != &rows)
+        rows.swap(Scratch());
+}
+
+void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, void* table)
+{
+    SortPasses passes;
+    if (rows.size() >= 2)
+        PlanPasses(rows, passes);
+    if (passes.count == 0) {
+        WriteTable(TableKind::Tcp, rows, table);
+        return;
+    }
+    auto* out = static_cast<uint8_t*>(table);
+    const auto count = static_cast<uint32_t>(rows.size());
+    std::memcpy(out, &count, sizeof count);
+    out += kTableCountBytes;
+    // The last pass lays each row straight into its place in the table.
+    const std::vector<MIB_TCPROW>& from = RunPasses(rows, passes, passes.count - 1);
+    const int digit = passes.digits[static_cast<size_t>(passes.count - 1)];
+    auto& next = passes.starts[static_cast<size_t>(passes.count - 1)];
+    for (const MIB_TCPROW& row : from)
+        std::memcpy(out + size_t {next[KeyByte(row, digit)]++} * sizeof(MIB_TCPROW), &row, sizeof row);
 }
 
 uint64_t TableBytes(TableKind kind, size_t rows)

@@ -19,4 +19,8 @@ uint64_t TableBytes(TableKind kind, size_t rows);
 // Writes count and rows to `table`, which holds at least TableBytes(kind, rows.size()).
 void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table);
 
+// SortRows, then WriteTable of the TCP table, in one: the sort's last pass writes the table.
+// `rows` is left in no particular order.
+void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, void* table);
+
 }  // namespace sockettables

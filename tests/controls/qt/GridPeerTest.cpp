@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "platform/controls/TStringGrid.h"
 #include "platform/controls/qt/QtGridPeer.h"
@@ -153,6 +159,106 @@ TEST_F(StringGridPeerTest, ARefreshThatFindsTheSameRowsKeepsTheScrollPosition)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(scroll.value(), 100);
+}
+
+// Cells as the window writes them: blanks inside and around the texts, empty cells.
+void WriteRows(TStringGrid& grid)
+{
+    const char* const rows[][7] = {
+        {"05.03.2024", "14:07:09", "127.  0.  0.  1", "  80 http", "  0.  0.  0.  0", "0", "LISTEN"},
+        {"05.03.2024", " 9:07:10", " 10.  0.  0.  1", "40000", " 10.  0.  0.  2", "", "ESTABLISHED"},
+    };
+    grid.SetRowCount(4);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 7; ++col)
+            grid.SetCells(col, row + 1, rows[row][col]);
+    }
+}
+
+TEST_F(StringGridPeerTest, CopyKeysPutTheSelectedCellsOnTheClipboardOneLinePerRow)
+{
+    WriteRows(grid);
+    grid.SetBounds(0, 0, 380, 150);
+    ASSERT_TRUE(ShowForm(form));
+    QTableView& view = Peer().View();
+    QItemSelectionModel& selection = *view.selectionModel();
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    const struct {
+        Qt::Key key;
+        int firstCol, lastCol;
+        const char* copied;
+    } cases[] = {
+        {Qt::Key_C, 0, 6,
+            "05.03.2024\t14:07:09\t127.  0.  0.  1\t  80 http\t  0.  0.  0.  0\t0\tLISTEN\n"
+            "05.03.2024\t 9:07:10\t 10.  0.  0.  1\t40000\t 10.  0.  0.  2\t\tESTABLISHED\n"},
+        {Qt::Key_Insert, 1, 2, "14:07:09\t127.  0.  0.  1\n 9:07:10\t 10.  0.  0.  1\n"},
+        {Qt::Key_C, 5, 5, "0\n\n"},
+    };
+    for (const auto& c : cases) {
+        clipboard.setText("before");
+        selection.select(
+            QItemSelection(view.model()->index(1, c.firstCol), view.model()->index(2, c.lastCol)),
+            QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(&view, c.key, Qt::ControlModifier);
+        EXPECT_EQ(clipboard.text().toStdString(), c.copied);
+    }
+    clipboard.setText("before");
+    selection.clearSelection();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "before") << "nothing selected, nothing copied";
+}
+
+// The text a tooltip shows: markup read as a label reads it.
+std::string ShownTooltip()
+{
+    if (!QToolTip::isVisible())
+        return {};
+    const QString text = QToolTip::text();
+    if (!Qt::mightBeRichText(text))
+        return text.toStdString();
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(StringGridPeerTest, ARowsHintIsItsTooltipAndItsCellsDescriptionAndIsAskedOnlyThen)
+{
+    const std::string hint = "pid 42 probe\n/opt/my tools/probe";
+    const std::string markup = "pid 43 <b>x</b>\n/opt/<b>x</b>";
+    int asked = 0;
+    grid.OnRowHint = [&](int row) {
+        ++asked;
+        return row == 2 ? hint : row == 3 ? markup : std::string();
+    };
+    WriteRows(grid);
+    grid.SetBounds(0, 0, 380, 150);
+    grid.SetDefaultRowHeight(16);
+    ASSERT_TRUE(ShowForm(form));
+    QTableView& view = Peer().View();
+    view.viewport()->repaint();
+    WriteRows(grid);
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+    EXPECT_EQ(asked, 0) << "neither writing nor painting rows asks for a hint";
+
+    auto hover = [&view](int row) {
+        const QPoint at = view.visualRect(view.model()->index(row, 3)).center();
+        QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &event);
+        return ShownTooltip();
+    };
+    EXPECT_EQ(hover(1), "") << "an empty hint shows no tooltip";
+    EXPECT_EQ(hover(2), hint);
+    EXPECT_EQ(hover(3), markup) << "a hint is shown as plain text";
+    EXPECT_GT(asked, 0);
+
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&view)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    for (int col = 0; col < 7; ++col) {
+        EXPECT_EQ(table->cellAt(2, col)->text(QAccessible::Description).toStdString(), hint);
+        EXPECT_EQ(table->cellAt(1, col)->text(QAccessible::Description).toStdString(), "");
+    }
+    EXPECT_EQ(table->cellAt(3, 0)->text(QAccessible::Description).toStdString(), markup);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -64,6 +66,22 @@ TEST_F(MemoPeerTest, WhatTheUserTypesBecomesTheLinesUntilTheNextRefill)
     QCoreApplication::processEvents();
     EXPECT_EQ(Edit().toPlainText(), "refilled");
     EXPECT_EQ(LinesOf(memo.Lines()), (std::vector<std::string> {"refilled"}));
+}
+
+TEST_F(MemoPeerTest, CopyKeysCopyTheSelectedTextAsAnEditControlDoes)
+{
+    memo.Lines().Add("  0.  0.  0.  0 : CHARGEN");
+    memo.Lines().Add("");
+    memo.Lines().Add("127.  0.  0.  1 : 5353");
+    QCoreApplication::processEvents();
+    Edit().setFocus();
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_Insert}) {
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keyClick(&Edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&Edit(), key, Qt::ControlModifier);
+        EXPECT_EQ(
+            QGuiApplication::clipboard()->text(), "  0.  0.  0.  0 : CHARGEN\n\n127.  0.  0.  1 : 5353");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // Bounds and fonts scale with the screen's DPI. The DPI is the prefix's LogPixels, read when
 // a program starts: the test sets it, runs itself as a child that checks its window at that
-// DPI, and puts the old value back.
+// DPI, and puts the old value back. The child also writes down the font each control draws
+// with (face, character height, pitch), for the parent to compare across DPIs.
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/controls/win32/Dpi.h"
@@ -12,6 +17,56 @@ namespace {
 
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr char kChildDpi[] = "PORTULON_TEST_DPI";
+constexpr char kFontsFile[] = "PORTULON_TEST_FONTS";
+
+// The font a window actually draws with: what the font mapper made of the one it was given.
+struct TDrawnFont {
+    std::string face;
+    int height = 0;  // character height: cell height less internal leading
+    bool fixedPitch = false;
+    int cellHeight = 0;
+    int averageWidth = 0;
+};
+
+TDrawnFont DrawnFont(HWND hwnd)
+{
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    TEXTMETRICW metrics {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    // TMPF_FIXED_PITCH set means a variable pitch (the name is the opposite of its meaning).
+    return {Narrow(face), static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading),
+        (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, static_cast<int>(metrics.tmHeight),
+        static_cast<int>(metrics.tmAveCharWidth)};
+}
+
+std::string FontsFile(UINT dpi)
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return Narrow(folder) + "portulon-fonts-" + std::to_string(GetCurrentProcessId()) + "-" +
+        std::to_string(dpi) + ".txt";
+}
+
+// Per control (by its place in the window's build order): the character height its child
+// wrote down at that DPI.
+std::map<int, int> ReadHeights(const std::string& path)
+{
+    std::map<int, int> heights;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int index = 0, height = 0;
+        if (fields >> index >> height)
+            heights[index] = height;
+    }
+    return heights;
+}
 
 class TLogPixels final {
 public:
@@ -42,18 +97,20 @@ private:
     bool had_ = false;
 };
 
-DWORD RunChild(UINT dpi)
+DWORD RunChild(UINT dpi, const std::string& fontsFile = "")
 {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=DpiTest.ChildLayoutAtTheGivenDpi";
     SetEnvironmentVariableA(kChildDpi, std::to_string(dpi).c_str());
+    SetEnvironmentVariableA(kFontsFile, fontsFile.empty() ? nullptr : fontsFile.c_str());
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     const BOOL started = CreateProcessW(
         nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA(kChildDpi, nullptr);
+    SetEnvironmentVariableA(kFontsFile, nullptr);
     if (!started)
         return 99;
     WaitForSingleObject(process.hProcess, 60000);
@@ -82,6 +139,28 @@ TEST_F(DpiTest, LayoutAndFontsScaleAt144And192Dpi)
         const TLogPixels logPixels(dpi);
         EXPECT_EQ(RunChild(dpi), 0u) << dpi << " dpi";
     }
+}
+
+// Raster faces do not grow: at 192 dpi every control's text is drawn at least half as high
+// again as at 96.
+TEST_F(DpiTest, EveryControlsTextGrowsFrom96To192Dpi)
+{
+    if (std::getenv(kChildDpi) != nullptr)
+        GTEST_SKIP() << "in the child";
+    std::map<UINT, std::map<int, int>> heights;
+    for (UINT dpi : {96u, 192u}) {
+        const TLogPixels logPixels(dpi);
+        const std::string file = FontsFile(dpi);
+        ASSERT_EQ(RunChild(dpi, file), 0u) << dpi << " dpi";
+        heights[dpi] = ReadHeights(file);
+        DeleteFileW(Widen(file).c_str());
+    }
+    ASSERT_FALSE(heights[96].empty());
+    ASSERT_EQ(heights[96].size(), heights[192].size());
+    for (const auto& [control, height] : heights[96])
+        EXPECT_GE(heights[192][control] * 2, height * 3)
+            << "control " << control << ": " << height << " px at 96 dpi, " << heights[192][control]
+            << " px at 192 dpi";
 }
 
 TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
@@ -113,6 +192,28 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
         LOGFONTW lf {};
         ASSERT_NE(GetObjectW(font, sizeof lf, &lf), 0) << WindowText(hwnd);
         EXPECT_EQ(lf.lfHeight, -Scale(control->Font().Height, dpi)) << WindowText(hwnd);
+    }
+
+    // The grid, its heading and the start line are drawn in a fixed-pitch face, the Part's
+    // or one of its kind where it is missing.
+    for (const TControl* control : {static_cast<const TControl*>(form->sgConnHist.get()),
+             static_cast<const TControl*>(form->StaticText1.get()),
+             static_cast<const TControl*>(form->stStart.get())}) {
+        const TDrawnFont drawn = DrawnFont(HandleOf(*control));
+        EXPECT_TRUE(drawn.fixedPitch) << control->Font().Name << " drawn as " << drawn.face;
+    }
+    if (const char* file = std::getenv(kFontsFile)) {
+        std::ofstream out(file);
+        const std::vector<TControl*>& controls = form->Controls();
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const TDrawnFont drawn = DrawnFont(HandleOf(*controls[i]));
+            out << i << ' ' << drawn.height << '\n';
+            std::printf(
+                "%u dpi, control %zu: %s %d px asked, %s drawn: %d px high (cell %d), %s, %d px wide\n", dpi,
+                i, controls[i]->Font().Name.c_str(), Scale(controls[i]->Font().Height, dpi),
+                drawn.face.c_str(), drawn.height, drawn.cellHeight, drawn.fixedPitch ? "fixed" : "variable",
+                drawn.averageWidth);
+        }
     }
 }
 

@@ -12,7 +12,8 @@
 #include "platform/controls/TApplication.h"
 #include "platform/controls/TControl.h"
 #include "platform/controls/TForm.h"
-#include "platform/controls/win32/Wnd.h"
+#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/FormPeer.h"
 #include "tests/controls/win32/ScriptedTables.h"
 #include "ui/TForm1.h"
 
@@ -28,14 +29,14 @@ inline TApplication& App()
 
 inline HWND HandleOf(const TControl& control)
 {
-    auto* wnd = dynamic_cast<TWnd*>(control.Peer());
-    return wnd != nullptr ? wnd->Handle() : nullptr;
+    const TChildPeer* peer = TChildPeer::Of(control);
+    return peer != nullptr ? peer->Handle() : nullptr;
 }
 
 inline HWND HandleOf(const TForm& form)
 {
-    auto* wnd = dynamic_cast<TWnd*>(form.Peer());
-    return wnd != nullptr ? wnd->Handle() : nullptr;
+    const TWin32FormPeer* peer = TWin32FormPeer::Of(form);
+    return peer != nullptr ? peer->Handle() : nullptr;
 }
 
 inline std::string WindowText(HWND hwnd)

@@ -1,6 +1,7 @@
 // The window on the Qt peers: what the user sees and clicks, the real warning box, the
 // pictures.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
@@ -30,6 +31,44 @@ TEST_F(WindowPeerTest, WidgetsStandWhereTheControlsAreInAWindowThatCannotBeResiz
     EXPECT_EQ(WidgetOf(*form)->maximumSize(), QSize(715, 628));
     EXPECT_EQ(WidgetOf(*form->Label1)->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(WidgetOf(*form)->windowTitle(), " Portulon vqx 2003 1.0");
+}
+
+// What AT-SPI reads: the window a frame, the unlabelled controls named, the grid's columns
+// named by the heading's words though no header is shown.
+TEST_F(WindowPeerTest, AScreenReaderSeesAFrameWithNamedControlsAndColumns)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WidgetOf(*form));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), " Portulon vqx 2003 1.0");
+    const struct {
+        const TControl& control;
+        QAccessible::Role role;
+        const char* name;
+    } named[] = {
+        {*form->sgConnHist, QAccessible::Table, "TCP connection history"},
+        {*form->UDPMemo, QAccessible::EditableText, "UDP listeners"},
+        {*form->ListBox1, QAccessible::List, "UDP"},
+        {*form->sbClear, QAccessible::Button, "Clear History"},
+    };
+    for (const auto& n : named) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(WidgetOf(n.control));
+        ASSERT_NE(control, nullptr) << n.name;
+        EXPECT_EQ(control->role(), n.role) << n.name;
+        EXPECT_EQ(control->text(QAccessible::Name), n.name);
+    }
+    QAccessibleTableInterface* grid =
+        QAccessible::queryAccessibleInterface(WidgetOf(*form->sgConnHist))->tableInterface();
+    ASSERT_NE(grid, nullptr);
+    std::vector<std::string> columns;
+    for (int col = 0; col < grid->columnCount(); ++col)
+        columns.push_back(grid->columnDescription(col).toStdString());
+    EXPECT_EQ(columns,
+        (std::vector<std::string> {
+            "date", "time", "local IP", "local port /service", "remote IP", "rem. port/service", "status"}));
+
+    form->UDPMemo->SetAccessibleName("UDP sockets");
+    EXPECT_EQ(WidgetOf(*form->UDPMemo)->accessibleName(), "UDP sockets");
 }
 
 TEST_F(WindowPeerTest, TheClearGlyphAndTheWindowIconLoad)

@@ -1,0 +1,12 @@
+#pragma once
+// Puts a text on the system's clipboard.
+
+#include <windows.h>
+
+#include <string_view>
+
+// The text (single bytes of the ANSI code page) as CF_TEXT and as CF_UNICODETEXT, in place of
+// what the clipboard held; `owner` is the window that puts it there. False when the clipboard
+// could not be had or the memory not allocated: the clipboard then holds what it held, or
+// nothing.
+bool PutTextOnClipboard(HWND owner, std::string_view text);

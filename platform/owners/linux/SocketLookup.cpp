@@ -1,0 +1,106 @@
+// The exact lookup of sock_diag: a request without the dump flag, naming the socket by its
+// four ends, answered by one inet_diag message or by an error (ENOENT: no such socket).
+
+#include "platform/owners/linux/SocketLookup.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <libmnl/libmnl.h>
+#include <linux/inet_diag.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace owners {
+
+namespace {
+
+struct SocketCloser {
+    void operator()(mnl_socket* socket) const { mnl_socket_close(socket); }
+};
+using NetlinkSocket = std::unique_ptr<mnl_socket, SocketCloser>;
+
+struct Reply {
+    const TConnectionEnds* ends = nullptr;
+    bool matched = false;
+    uint64_t inode = 0;
+    uint32_t uid = 0;
+};
+
+bool SameEnds(const inet_diag_msg& msg, const TConnectionEnds& ends)
+{
+    return msg.id.idiag_src[0] == ends.LocalAddress && ntohs(msg.id.idiag_sport) == ends.LocalPort &&
+        msg.id.idiag_dst[0] == ends.RemoteAddress && ntohs(msg.id.idiag_dport) == ends.RemotePort;
+}
+
+int OnMessage(const nlmsghdr* header, void* data)
+{
+    auto& reply = *static_cast<Reply*>(data);
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+        mnl_nlmsg_get_payload_len(header) < sizeof(inet_diag_msg))
+        return MNL_CB_ERROR;
+    inet_diag_msg msg;
+    std::memcpy(&msg, mnl_nlmsg_get_payload(header), sizeof msg);
+    const bool listening = msg.idiag_state == TCP_LISTEN;
+    // The kernel's lookup falls back to a wildcard listener; only the row's own socket counts.
+    if (msg.idiag_family == AF_INET && SameEnds(msg, *reply.ends) && listening == reply.ends->Listening) {
+        reply.matched = true;
+        reply.inode = msg.idiag_inode;
+        reply.uid = msg.idiag_uid;
+    }
+    return MNL_CB_OK;
+}
+
+}  // namespace
+
+TSocketLookup LookUpSocket(const TConnectionEnds& ends)
+{
+    NetlinkSocket socket(mnl_socket_open2(NETLINK_SOCK_DIAG, SOCK_CLOEXEC));
+    if (!socket || mnl_socket_bind(socket.get(), 0, MNL_SOCKET_AUTOPID) < 0)
+        return {};
+    // A receive that never ends would hang the window: the kernel answers at once or not at all.
+    const timeval wait {1, 0};
+    setsockopt(mnl_socket_get_fd(socket.get()), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+
+    std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
+    nlmsghdr* header = mnl_nlmsg_put_header(buffer.data());
+    header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    header->nlmsg_flags = NLM_F_REQUEST;
+    header->nlmsg_seq = static_cast<uint32_t>(time(nullptr));
+    auto* request =
+        static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
+    request->sdiag_family = AF_INET;
+    request->sdiag_protocol = IPPROTO_TCP;
+    request->idiag_states = ~0u;
+    request->id.idiag_src[0] = ends.LocalAddress;
+    request->id.idiag_sport = htons(ends.LocalPort);
+    request->id.idiag_dst[0] = ends.RemoteAddress;
+    request->id.idiag_dport = htons(ends.RemotePort);
+    request->id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request->id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+
+    const uint32_t sequence = header->nlmsg_seq;
+    if (mnl_socket_sendto(socket.get(), header, header->nlmsg_len) < 0)
+        return {};
+    const ssize_t received = mnl_socket_recvfrom(socket.get(), buffer.data(), buffer.size());
+    if (received <= 0)
+        return {};
+
+    Reply reply;
+    reply.ends = &ends;
+    errno = 0;
+    const int run = mnl_cb_run(buffer.data(), static_cast<size_t>(received), sequence,
+        mnl_socket_get_portid(socket.get()), OnMessage, &reply);
+    if (run < 0)
+        return {errno == ENOENT ? TSocketLookup::Missing : TSocketLookup::Failed, 0, 0};
+    if (!reply.matched)
+        return {TSocketLookup::Missing, 0, 0};
+    return {TSocketLookup::Found, reply.inode, reply.uid};
+}
+
+}  // namespace owners

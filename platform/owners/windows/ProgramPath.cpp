@@ -1,0 +1,50 @@
+// The program's path through the process's own handle, opened with the least right that
+// gives it (PROCESS_QUERY_LIMITED_INFORMATION), so that more processes answer.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/owners/windows/ProgramPath.h"
+
+namespace owners {
+
+namespace {
+
+std::string Utf8Of(const wchar_t* text, int length)
+{
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return {};
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
+}  // namespace
+
+std::string ProgramPath(uint32_t pid)
+{
+    const std::unique_ptr<void, HandleCloser> process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process)
+        return {};
+    std::vector<wchar_t> path(32768);
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
+        return {};
+    return Utf8Of(path.data(), static_cast<int>(length));
+}
+
+}  // namespace owners

@@ -1,0 +1,139 @@
+// The owner of a connection on the real kernel, in a private network namespace: the process
+// that holds the socket, "closed" once no process does, "not visible" to another user.
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/owners/ConnectionOwners.h"
+#include "tests/live/ChildProgram.h"
+#include "tests/live/NamespaceTest.h"
+#include "tests/live/Sockets.h"
+#include "tests/support/OwnersPrinting.h"
+
+namespace {
+
+using owners::FindConnectionOwner;
+using owners::TConnectionEnds;
+using owners::TConnectionOwner;
+using owners::TOwnerState;
+
+uint32_t AddressOf(const char* text)
+{
+    in_addr address {};
+    inet_pton(AF_INET, text, &address);
+    return address.s_addr;
+}
+
+TConnectionEnds ListenerEnds(const char* address, uint16_t port)
+{
+    return {AddressOf(address), port, 0, 0, true};
+}
+
+std::string RealPath(const char* path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path, resolved) ? resolved : "";
+}
+
+std::string OwnProgramPath()
+{
+    return RealPath("/proc/self/exe");
+}
+
+using LiveOwners = live::NamespaceTest;
+
+TEST_F(LiveOwners, AChildsListenerShowsTheChildsPidNameAndPath)
+{
+    live::ChildProgram child(OWNED_LISTENER_PATH, {"7070"});
+    ASSERT_NE(child.Pid(), 0);
+
+    const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7070));
+    EXPECT_EQ(owner,
+        (TConnectionOwner {TOwnerState::Found, static_cast<uint32_t>(child.Pid()), "owned_listener",
+            RealPath(OWNED_LISTENER_PATH)}));
+
+    child.End();
+    EXPECT_EQ(FindConnectionOwner(ListenerEnds("127.0.0.1", 7070)).State, TOwnerState::Closed);
+}
+
+TEST_F(LiveOwners, BothEndsOfAnEstablishedConnectionShowThisProcess)
+{
+    const live::Socket listener = live::TcpListen("127.0.0.1", 7071);
+    const live::Socket client = live::TcpConnect("127.0.0.2", 40001, "127.0.0.1", 7071);
+    const live::Socket server = live::Accept(listener);
+    ASSERT_TRUE(server.valid()) << live::LastSocketError();
+
+    const TConnectionEnds ends[] = {
+        {AddressOf("127.0.0.2"), 40001, AddressOf("127.0.0.1"), 7071, false},
+        {AddressOf("127.0.0.1"), 7071, AddressOf("127.0.0.2"), 40001, false},
+        ListenerEnds("127.0.0.1", 7071),
+    };
+    for (const TConnectionEnds& end : ends) {
+        const TConnectionOwner owner = FindConnectionOwner(end);
+        EXPECT_EQ(owner.State, TOwnerState::Found) << end.LocalPort;
+        EXPECT_EQ(owner.Pid, static_cast<uint32_t>(getpid()));
+        EXPECT_EQ(owner.Path, OwnProgramPath());
+    }
+}
+
+TEST_F(LiveOwners, SocketsThatNoProcessHoldsAreClosed)
+{
+    live::Socket listener = live::TcpListen("127.0.0.1", 7072);
+    live::Socket client = live::TcpConnect("127.0.0.1", 40002, "127.0.0.1", 7072);
+    live::Socket server = live::Accept(listener);
+    ASSERT_TRUE(server.valid()) << live::LastSocketError();
+    const live::Socket wildcard = live::TcpListen("0.0.0.0", 7073);
+    ASSERT_TRUE(wildcard.valid()) << live::LastSocketError();
+    client.Close();  // its end lingers in the kernel (fin_wait2, then time_wait), held by no process
+    server.Close();
+    listener.Close();
+
+    const TConnectionEnds closed[] = {
+        {AddressOf("127.0.0.1"), 40002, AddressOf("127.0.0.1"), 7072, false},
+        {AddressOf("127.0.0.1"), 7072, AddressOf("127.0.0.1"), 40002, false},
+        ListenerEnds("127.0.0.1", 7072),
+        ListenerEnds("127.0.0.1", 9999),
+        // The kernel's lookup would answer with the wildcard listener: not this row's socket.
+        ListenerEnds("127.0.0.1", 7073),
+        // A listener is not the connection of the same local end.
+        {AddressOf("0.0.0.0"), 7073, AddressOf("127.0.0.1"), 40003, false},
+    };
+    for (const TConnectionEnds& end : closed)
+        EXPECT_EQ(FindConnectionOwner(end), owners::NoOwner(TOwnerState::Closed)) << end.LocalPort;
+    EXPECT_EQ(FindConnectionOwner(ListenerEnds("0.0.0.0", 7073)).State, TOwnerState::Found);
+}
+
+TEST_F(LiveOwners, AnotherUsersSocketIsNotVisible)
+{
+    if (geteuid() != 0 || getuid() != 0)
+        GTEST_SKIP() << "needs root to ask as the user nobody";
+    const live::Socket listener = live::TcpListen("127.0.0.1", 7074);
+    ASSERT_TRUE(listener.valid()) << live::LastSocketError();
+
+    // A child that drops to nobody asks for the owner of this (root's) listener; its own copy
+    // of the listener goes first, or it would find itself.
+    const pid_t child = fork();
+    if (child == 0) {
+        close(listener.fd());
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
+            _exit(100);
+        const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7074));
+        _exit(owner == owners::NoOwner(TOwnerState::NotVisible) ? 0 : 10 + static_cast<int>(owner.State));
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "100: could not become nobody; 10 + the state it was given otherwise";
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Readable failure messages for the owners' value types.
+
+#include <ostream>
+
+#include "platform/owners/ConnectionOwners.h"
+
+namespace owners {
+
+inline void PrintTo(const TConnectionEnds& ends, std::ostream* out)
+{
+    *out << std::hex << ends.LocalAddress << std::dec << ':' << ends.LocalPort << " -> " << std::hex
+         << ends.RemoteAddress << std::dec << ':' << ends.RemotePort
+         << (ends.Listening ? " listening" : " established");
+}
+
+inline void PrintTo(const TConnectionOwner& owner, std::ostream* out)
+{
+    const char* const states[] = {"found", "not visible", "closed", "unknown"};
+    *out << states[static_cast<int>(owner.State)] << " pid " << owner.Pid << " \"" << owner.Name << "\" \""
+         << owner.Path << '"';
+}
+
+}  // namespace owners
