@@ -1,12 +1,19 @@
 # portulon_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN])
 # One GoogleTest executable, registered with ctest test by test. GoogleTest's main is linked
-# unless the sources bring their own (OWN_MAIN). In a cross build ctest runs it through
+# unless the sources bring their own (OWN_MAIN); with sockettables_fake or owners_fake among
+# the libraries the module and the window use the scripted backends. In a cross build ctest runs it through
 # CMAKE_CROSSCOMPILING_EMULATOR, listing included.
 function(portulon_add_test)
   cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+  if("sockettables_fake" IN_LIST T_LIBS)
+    set_target_properties(${T_NAME} PROPERTIES PORTULON_SOCKETTABLES sockettables_fake)
+  endif()
+  if("owners_fake" IN_LIST T_LIBS)
+    set_target_properties(${T_NAME} PROPERTIES PORTULON_OWNERS owners_fake)
+  endif()
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
@@ -23,4 +30,10 @@ function(portulon_add_existing)
     endif()
     add_subdirectory(${d})
   endforeach()
+endfunction()
+
+# The program runs on the scripted backends: the module's table layer and the window's owners
+# layer link the fakes instead of this platform's own.
+function(portulon_use_fakes target)
+  set_target_properties(${target} PROPERTIES PORTULON_SOCKETTABLES sockettables_fake PORTULON_OWNERS owners_fake)
 endfunction()

@@ -66,8 +66,10 @@ struct TableRead {
 };
 
 // The size query, then the read into a buffer of the size it reported; both sorted.
-// `operation` is a table operation of the contract: GetTcpTable or GetUdpTable.
-template <typename Table> TableRead ReadSortedTable(ULONG (*operation)(Table* table, PULONG size, BOOL order))
+// `operation` is a table operation of the contract: GetTcpTable or GetUdpTable (WINAPI, which
+// on 32-bit Windows is a calling convention of its own).
+template <typename Table>
+TableRead ReadSortedTable(ULONG(WINAPI* operation)(Table* table, PULONG size, BOOL order))
 {
     TableRead read;
     if (operation(nullptr, &read.size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(read.size)) {

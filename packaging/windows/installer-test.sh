@@ -15,13 +15,11 @@ if [ -z "${PORTULON_INSTALLER_TEST_XVFB:-}" ]; then
   PORTULON_INSTALLER_TEST_XVFB=1 exec xvfb-run -a bash "$0" "$@"
 fi
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
+# The project's Wine settings: quiet, no Mono or Gecko prompts, no debugger, and no menu
+# entries written into the user's home.
+. "$(dirname "$0")/../../tests/wine/wine-env.sh"
 export WINEPREFIX="$work/prefix"
-export WINEDEBUG=-all
-# No Mono or Gecko prompts, no debugger, and no menu entries written into the user's home.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
-trap '"$wineserver" -k 2>/dev/null' EXIT
+trap wine_stop_server EXIT
 
 failures=0
 pass() { echo "ok   $1"; }
@@ -29,7 +27,7 @@ fail() {
   echo "FAIL $1"
   failures=$((failures + 1))
 }
-settle() { "$wineserver" -w; }  # waits for every process of the prefix, the uninstaller's copy too
+settle() { "$WINESERVER" -w; }  # waits for every process of the prefix, the uninstaller's copy too
 
 # The installer and the ZIP, made afresh from this build.
 mkdir -p "$work"
@@ -55,23 +53,22 @@ fi
 
 # The prefix is made once and kept; a run that stopped half-way may have left Portulon installed.
 program_files="$WINEPREFIX/drive_c/Program Files"
-if [ -e "$program_files/Portulon" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ -e "$program_files/Portulon" ]; then
   rm -rf "$WINEPREFIX"
-  "$wine" wineboot --init >/dev/null 2>&1
-  settle
 fi
+wine_make_prefix "$WINEPREFIX"
 
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Portulon'
 # Prints the key's values; fails (reg saying so on stdout) when there is no such key.
 query_key() {
   local out
-  out=$("$wine" reg query "$key" 2>/dev/null) || return 1
+  out=$("$WINE" reg query "$key" 2>/dev/null) || return 1
   printf '%s\n' "$out" | tr -d '\r'
 }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Portulon/Portulon.lnk' 2>/dev/null; }
 
 # Silent install.
-"$wine" "$installer" /S
+"$WINE" "$installer" /S
 settle
 instdir="$program_files/Portulon"
 for f in portulon.exe README.md LICENSE.txt Uninstall.exe; do
@@ -91,7 +88,7 @@ printf '%s\n' "$entry" | grep -Eq "^ *DisplayVersion +REG_SZ +$version\$" && pas
 printf '%s\n' "$entry" | grep -Eiq '^ *UninstallString +REG_SZ +.*\\Portulon\\Uninstall\.exe' && pass "uninstall key: UninstallString" || fail "uninstall key: no UninstallString"
 
 # The installed program starts and is still running a moment later; then the prefix is ended.
-"$wine" 'C:\Program Files\Portulon\portulon.exe' >"$work/portulon.log" 2>&1 &
+"$WINE" 'C:\Program Files\Portulon\portulon.exe' >"$work/portulon.log" 2>&1 &
 program=$!
 sleep 4
 if kill -0 "$program" 2>/dev/null; then pass "the installed portulon.exe starts and keeps running"; else
@@ -99,12 +96,12 @@ if kill -0 "$program" 2>/dev/null; then pass "the installed portulon.exe starts 
   fail "the installed portulon.exe ended at once (exit status $?)"
   cat "$work/portulon.log"
 fi
-"$wineserver" -k
+"$WINESERVER" -k
 wait "$program" 2>/dev/null
 settle
 
 # Silent uninstall.
-"$wine" 'C:\Program Files\Portulon\Uninstall.exe' /S
+"$WINE" 'C:\Program Files\Portulon\Uninstall.exe' /S
 settle
 if [ -e "$instdir/portulon.exe" ]; then fail "portulon.exe left after the uninstall"; else pass "uninstalled: portulon.exe"; fi
 if [ -e "$instdir" ]; then fail "left after the uninstall: $(ls -A "$instdir" | tr '\n' ' ')"; else pass "uninstalled: Program Files/Portulon"; fi

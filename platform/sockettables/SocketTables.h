@@ -34,6 +34,9 @@
 
 #else
 
+// The calling convention of the system's operations: only 32-bit Windows has one of its own.
+#define WINAPI
+
 using DWORD = uint32_t;
 using ULONG = uint32_t;
 using PULONG = ULONG*;
@@ -89,8 +92,8 @@ using PMIB_TCPTABLE = MIB_TCPTABLE*;
 using PMIB_UDPTABLE = MIB_UDPTABLE*;
 
 // table: a buffer of *size bytes, or nullptr for the size query.
-ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order);
-ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order);
+ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order);
+ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order);
 
 #endif
 

@@ -1,17 +1,29 @@
-# Sourced by the Wine test scripts: run-tests (the whole run), wine-run (ctest's emulator,
-# one .exe), run-in-netns (one .exe in a private network namespace). Wine for the tests:
+# Sourced by every script that runs Wine: run-tests (the whole run), wine-run (ctest's
+# emulator, one .exe), run-in-netns (one .exe in a private network namespace), the window
+# check, the installer test, the window bench and `make run-windows`. Wine for them:
 #   WINE              the 64-bit loader (Debian has no wine64 on PATH)
 #   WINESERVER        the server the loader starts or joins
 #   WINEDEBUG         -all: no debug channels on stderr
-#   WINEDLLOVERRIDES  no Mono or Gecko install prompt; a crash is one line, not a debugger dump
+#   WINEDLLOVERRIDES  no Mono or Gecko install prompt; a crash is one line, not a debugger
+#                     dump; no winemenubuilder, which would write menu entries, desktop files
+#                     and MIME types of the prefix into the user's home
 # wine_make_prefix DIR   makes a prefix once (wineboot -i, several seconds), with fonts-wine's
 #                        fonts; a no-op after
-# wine_start_server      one persistent server for the prefix in WINEPREFIX, with the prefix's
+# wine_start_server [SECONDS]   one server for the prefix in WINEPREFIX, with the prefix's
 #                        background processes: every .exe then starts warm (about 0.1 s
-#                        instead of 1-3 s)
+#                        instead of 1-3 s). It ends by itself SECONDS after its last program
+#                        has ended; without SECONDS it stays until wine_stop_server
 # wine_stop_server       ends that server and every Wine process of the prefix
 # wine_private_prefix SOURCE DIR   a prefix of its own in DIR, for a private network
 #                        namespace: a copy of SOURCE when that prefix is made, else made anew
+# wine_drop_prefix DIR   ends the server and the Wine processes of the prefix DIR, removes it
+# wine_drop_prefix_after PID DIR   the same, once process PID has gone, by a watcher outside
+#                        PID's process tree: ctest ends a test that outlives its timeout with
+#                        SIGKILL to the whole tree, and then no trap of the script runs
+# wine_private_home DIR  an empty home folder of the caller's own in DIR (HOME, no XDG
+#                        folders): whatever Wine writes into a home lands there
+# wine_home_check DIR    fails, naming them, when the home DIR holds Wine's menu entries,
+#                        desktop files or MIME types
 # wine_hold_sockets SCRIPT   starts python3 SCRIPT, which holds its sockets until the shell's
 #                        file descriptor 3 closes; returns once it says "ready", fails else
 # A server belongs to one prefix and reads the network tables of the namespace it was
@@ -21,7 +33,7 @@
 export WINE=/usr/lib/wine/wine64
 export WINESERVER=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 wine_make_prefix() {
@@ -41,7 +53,7 @@ wine_make_prefix() {
 }
 
 wine_start_server() {
-  "$WINESERVER" -p
+  "$WINESERVER" -p"${1:-}"
   # The prefix's background processes start with the first program and stay with the
   # server; started here, they hold no test's output pipe open (ctest would wait on it).
   "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
@@ -50,6 +62,42 @@ wine_start_server() {
 wine_stop_server() {
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -w 2>/dev/null || true
+}
+
+wine_drop_prefix() {
+  (
+    export WINEPREFIX="$1"
+    wine_stop_server
+  )
+  rm -rf "$1"
+}
+
+wine_drop_prefix_after() {
+  # The subshell ends at once: its child, the watcher, is then nobody's descendant.
+  (
+    (
+      trap '' INT HUP
+      while [ -d "/proc/$1" ]; do sleep 1; done
+      [ ! -d "$2" ] || wine_drop_prefix "$2"
+    ) </dev/null >/dev/null 2>&1 &
+  )
+}
+
+wine_private_home() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  export HOME="$1"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME
+}
+
+wine_home_check() {
+  local found
+  found=$(cd "$1" && ls -d .config/menus .local/share/applications .local/share/desktop-directories \
+    .local/share/mime 2>/dev/null || true)
+  if [ -n "$found" ]; then
+    echo "Wine wrote into the home folder $1:" $found >&2
+    return 1
+  fi
 }
 
 wine_private_prefix() {

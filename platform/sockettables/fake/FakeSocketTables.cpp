@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Store {
     Table<MIB_UDPROW> udp;
     std::map<uint32_t, std::string> messages = DefaultMessages();
     int messageCalls = 0;
+    std::chrono::milliseconds callDelay {0};
 };
 
 Store& TheStore()
@@ -60,6 +62,9 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* 
         return ERROR_INVALID_PARAMETER;
     }
     table.calls.push_back({buffer != nullptr, *size, order});
+    if (TheStore().callDelay.count() > 0) {
+        std::this_thread::sleep_for(TheStore().callDelay);
+    }
 
     uint32_t result = NO_ERROR;
     if (!table.script.empty()) {
@@ -98,11 +103,11 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* 
 
 }  // namespace
 
-ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
     return Answer(TheStore().tcp, table, size, order != 0);
 }
-ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
+ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
     return Answer(TheStore().udp, table, size, order != 0);
 }
@@ -154,6 +159,11 @@ void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra)
 {
     TheStore().udp.growth = std::move(extra);
     TheStore().udp.growPending = true;
+}
+
+void SetCallDelay(std::chrono::milliseconds delay)
+{
+    TheStore().callDelay = delay;
 }
 
 const std::vector<Call>& TcpCalls()

@@ -3,6 +3,7 @@
 // the rows set here; scripted answers override it call by call. Not thread-safe: tests and
 // benches drive it from one thread.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ void ScriptUdp(Answer answer);
 // between the two calls of one reader.
 void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra);
 void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra);
+
+// Every table operation waits this long before it answers, as a slow system's does.
+void SetCallDelay(std::chrono::milliseconds delay);
 
 const std::vector<Call>& TcpCalls();
 const std::vector<Call>& UdpCalls();

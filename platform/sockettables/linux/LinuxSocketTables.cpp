@@ -82,12 +82,12 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
 
 }  // namespace
 
-ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
     return GetTable(tcpTable, TableKind::Tcp, table, size, order != 0);
 }
 
-ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
+ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
     return GetTable(udpTable, TableKind::Udp, table, size, order != 0);
 }

@@ -1,0 +1,98 @@
+// portulon-tick: builds the real window offscreen (never shown), runs N refreshes and
+// prints the grid and the memo (with --every after each refresh, each printout ended by a
+// line "=="), or with --time the wall time of each refresh.
+
+#include "tools/tick/Tick.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/controls/AnswerOk.h"
+#include "platform/controls/TApplication.h"
+#include "ui/GridColumns.h"
+#include "ui/TForm1.h"
+
+namespace {
+
+struct TOptions {
+    int ticks = 1;
+    bool time = false;
+    bool every = false;  // print the window after every refresh, each printout ended by "=="
+};
+
+bool ParseOptions(int argc, char* argv[], TOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--time") == 0) {
+            options.time = true;
+        } else if (std::strcmp(argv[i], "--every") == 0) {
+            options.every = true;
+        } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long ticks = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || ticks < 0 || ticks > 1000000)
+                return false;
+            options.ticks = static_cast<int>(ticks);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintWindow(TForm1& form)
+{
+    const TStringGrid& grid = *form.sgConnHist;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        std::string line;
+        for (int col = 0; col < kGridColumns; ++col) {
+            if (col > 0)
+                line += '\t';
+            line += grid.Cells(col, row);
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("--\n");
+    const TStringList& lines = form.UDPMemo->Lines();
+    for (int i = 0; i < lines.Count(); ++i)
+        std::printf("%s\n", lines.Strings(i).c_str());
+}
+
+}  // namespace
+
+int RunTick(int argc, char* argv[])
+{
+    TOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--time | --every]\n");
+        return 2;
+    }
+    TApplication application;
+    application.Initialize(TDisplay::Offscreen);
+
+    TAnswerOk answerOk;
+    TForm1 form(TForm1Seams {.Clock = {}, .WarningBox = &answerOk, .Regional = {}});
+    // The refreshes are the tool's own: the window's timer is unbound, so that a tick coming
+    // due while a refresh runs longer than the interval adds none.
+    form.Timer->SetOnTimer({});
+    for (int tick = 0; tick < options.ticks; ++tick) {
+        const auto start = std::chrono::steady_clock::now();
+        form.TimerTimer(form.Timer.get());
+        application.ProcessMessages();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (options.time)
+            std::printf("%lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
+        else if (options.every) {
+            PrintWindow(form);
+            std::printf("==\n");
+        }
+    }
+    if (!options.time && !options.every)
+        PrintWindow(form);
+    return 0;
+}
