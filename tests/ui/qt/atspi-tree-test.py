@@ -14,6 +14,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 START_SECONDS = 60  # a sanitizer build starts slowly on a busy machine
@@ -37,6 +38,16 @@ def fail(message):
 
 def out_of_time(signum, frame):
     raise TimeoutError(f"the test did not end within {ALL_SECONDS} s")
+
+
+def use_own_home(root):
+    """The buses and the program keep caches and settings (at-spi, dconf) under the home and
+    the XDG folders: all of them point into the test's own folder, never the user's."""
+    for name, sub in (("HOME", ""), ("XDG_CACHE_HOME", ".cache"), ("XDG_CONFIG_HOME", ".config"),
+                      ("XDG_DATA_HOME", ".local/share"), ("XDG_RUNTIME_DIR", "run")):
+        path = os.path.join(root, sub)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        os.environ[name] = path
 
 
 def start_bus():
@@ -150,6 +161,8 @@ def main():
         sys.exit("no display: run under xvfb-run -a")
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(ALL_SECONDS)
+    home = tempfile.TemporaryDirectory(prefix="atspi-home-", ignore_cleanup_errors=True)
+    use_own_home(home.name)
     address, bus_pid = start_bus()
     program = None
     try:
@@ -165,6 +178,7 @@ def main():
         if program is not None:
             end_program(program)
         end_group(bus_pid)
+        home.cleanup()
 
 
 if __name__ == "__main__":
