@@ -48,7 +48,9 @@ report "unknown platform plugin" "$([ "$rc" = 1 ] && [ "$(wc -l <"$work/err")" =
   [[ $err == "portulon: "*nosuchplugin* ]] && [ "$err" != "$line" ] && echo yes)"
 
 # A live X server: the window starts and runs until it is ended.
-rc=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 \
+# No session bus: libdbus would otherwise autolaunch one, and save its address under the
+# user's home.
+rc=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 DBUS_SESSION_BUS_ADDRESS=disabled: \
   xvfb-run -a timeout 5 "$binary" >/dev/null 2>"$work/err"; echo $?)
 report "running X server" "$([ "$rc" = 124 ] && echo yes)"
 

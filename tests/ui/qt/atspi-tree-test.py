@@ -51,7 +51,11 @@ def use_own_home(root):
 
 
 def start_bus():
-    out = subprocess.run(["dbus-launch"], capture_output=True, text=True, timeout=20, check=True).stdout
+    # Without DISPLAY, dbus-launch neither saves the bus's address for the display (under the
+    # user's real home, whatever HOME says) nor puts it on the display's root window.
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    out = subprocess.run(["dbus-launch"], env=env, capture_output=True, text=True, timeout=20,
+                         check=True).stdout
     env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
     return env["DBUS_SESSION_BUS_ADDRESS"], int(env["DBUS_SESSION_BUS_PID"])
 
