@@ -15,6 +15,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/pairs.sh"
 build="$here/../../build/release"
 rounds=5
 one=""
@@ -43,18 +44,7 @@ now_us() { echo $(( $(date +%s%N) / 1000 )); }
 # One N, inside its own namespace.
 run_one() {
   local n=$1
-  ip link set lo up
-  sysctl -qw net.ipv4.ip_local_port_range="10000 65000"
-  sysctl -qw net.core.somaxconn=4096
-
-  # Qt wants a runtime folder of its own; a private one keeps it out of /tmp.
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-
-  coproc HOLDER { "$holder" "$n"; }
-  local ready
-  read -r ready <&"${HOLDER[0]}"
-  [ "${ready%% *}" = ready ] || { echo "conn-holder failed" >&2; exit 1; }
+  start_pairs "$n"
 
   local ticks_f bare_f ss_f ratios_f round_f
   ticks_f=$(mktemp) bare_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
@@ -94,9 +84,7 @@ run_one() {
   QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
   echo "refresh_us=$t" >&3
   rm -f "$ticks_f" "$bare_f" "$ss_f" "$ratios_f" "$round_f"
-  rm -rf "$XDG_RUNTIME_DIR"
-  exec {HOLDER[1]}>&-
-  wait "$HOLDER_PID" 2>/dev/null || true
+  stop_pairs
 }
 
 if [ -n "$one" ]; then

@@ -14,6 +14,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/pairs.sh"
 build="$here/../../build/release"
 top=0
 one=""
@@ -55,16 +56,7 @@ refreshes_of() {
 
 run_one() {
   local n=$1
-  ip link set lo up
-  sysctl -qw net.ipv4.ip_local_port_range="10000 65000"
-  sysctl -qw net.core.somaxconn=4096
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-
-  coproc HOLDER { "$holder" "$n"; }
-  local ready
-  read -r ready <&"${HOLDER[0]}"
-  [ "${ready%% *}" = ready ] || { echo "conn-holder failed" >&2; exit 1; }
+  start_pairs "$n"
 
   local out1 out3
   out1=$(mktemp) out3=$(mktemp)
@@ -99,9 +91,7 @@ run_one() {
       sort -rn | head -n "$top" | sed 's/^/    /'
   fi
   rm -f "$out1" "$out3"
-  rm -rf "$XDG_RUNTIME_DIR"
-  exec {HOLDER[1]}>&-
-  wait "$HOLDER_PID" 2>/dev/null || true
+  stop_pairs
 }
 
 if [ -n "$one" ]; then

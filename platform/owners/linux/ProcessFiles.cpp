@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/sockettables/linux/FileDescriptor.h"
+
 namespace owners {
 
 namespace {
@@ -19,23 +21,16 @@ namespace {
 class DirectoryEntries final {
 public:
     explicit DirectoryEntries(int fd) : fd_(fd) { }
-    ~DirectoryEntries()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    DirectoryEntries(const DirectoryEntries&) = delete;
-    DirectoryEntries& operator=(const DirectoryEntries&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool IsOpen() const { return fd_.get() >= 0; }
+    int Fd() const { return fd_.get(); }
     // Calls visit(name) for every entry but "." and ".." until it returns true; returns
     // whether one did.
     template <typename Visit> bool Find(Visit visit)
     {
         alignas(8) char buffer[16384];
         for (;;) {
-            const long got = syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
+            const long got = syscall(SYS_getdents64, fd_.get(), buffer, sizeof buffer);
             if (got <= 0)
                 return false;
             for (long at = 0; at < got;) {
@@ -58,7 +53,7 @@ public:
 
 private:
     static constexpr long kLongestEntry = 19 + 256 + 8;  // header, name and terminator, padding
-    int fd_;
+    sockettables::FileDescriptor fd_;
 };
 
 bool ParsePid(const char* name, uint32_t* pid)
