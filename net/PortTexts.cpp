@@ -5,6 +5,8 @@
 
 #include "net/DecimalText.h"
 #include "net/IPHelper.h"
+#include "net/RecordTexts.h"
+#include "net/TextTables.h"
 
 constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
     {0, "LOOPBACK"},
@@ -39,25 +41,6 @@ constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
 }};
 
 namespace {
-
-// "%3d." of every byte value, so an address text is four copies.
-constexpr std::array<std::array<char, 4>, 256> kOctetTexts = [] {
-    std::array<std::array<char, 4>, 256> texts {};
-    for (unsigned value = 0; value < 256; ++value) {
-        texts[value] = {value >= 100 ? static_cast<char>('0' + value / 100) : ' ',
-            value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ', static_cast<char>('0' + value % 10),
-            '.'};
-    }
-    return texts;
-}();
-
-// "00" to "99".
-constexpr std::array<std::array<char, 2>, 100> kDigitPairs = [] {
-    std::array<std::array<char, 2>, 100> pairs {};
-    for (unsigned value = 0; value < 100; ++value)
-        pairs[value] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-    return pairs;
-}();
 
 // "%4d" of a port of 100..65535: the common case, made without DecimalText's general loop,
 // each length with a copy of fixed size.
@@ -112,13 +95,24 @@ namespace {
 
 }  // namespace
 
+static_assert(kHighestListedPort == HighestWellKnownPort(), "the listed ports' bound is the table's");
+static_assert(kHighestListedPort >= 99, "PortNumberText takes three digits and more");
+
 std::string PortToServiceText(int32_t port)
 {
     // Most ports lie above every listed one; the scan would find nothing for them.
-    constexpr int32_t highest = HighestWellKnownPort();
-    static_assert(highest >= 99, "PortNumberText takes three digits and more");
-    if (port > highest && port <= 65535) {
+    if (port > kHighestListedPort && port <= 65535) {
         return PortNumberText(static_cast<uint32_t>(port));
     }
     return ListedPortText(port);
+}
+
+void StoreIpAddressText(std::string& to, uint32_t address)
+{
+    to = FormatIpAddress(address);
+}
+
+void StoreServiceTextWhole(std::string& to, int32_t port)
+{
+    to = PortToServiceText(port);
 }

@@ -1,7 +1,12 @@
 // The TCP snapshot: the listening and established entries of the TCP table as records.
 
+#include <cstddef>
+#include <string_view>
+
 #include "net/IPHelper.h"
+#include "net/RecordTexts.h"
 #include "net/TableBuffer.h"
+#include "platform/TextStore.h"
 #include "platform/sockettables/SocketTables.h"
 
 namespace {
@@ -11,35 +16,66 @@ constexpr bool IsTaken(uint32_t state)
     return state == MIB_TCP_STATE_LISTEN || state == MIB_TCP_STATE_ESTAB;
 }
 
-std::string PortText(uint32_t field)
+int32_t PortOf(uint32_t field)
 {
-    return PortToServiceText(static_cast<int32_t>(SwapPortBytes(field)));
+    return static_cast<int32_t>(SwapPortBytes(field));
 }
 
-std::string StateText(uint32_t state)
+// Writes the row's texts over the record's: a record the last snapshot left holds texts of
+// the same lengths, mostly, and takes the new bytes in place.
+void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row)
 {
-    // IsTaken: 2 or 5, each a text of known length.
-    if (state == MIB_TCP_STATE_LISTEN)
-        return std::string(TcpStateNames[MIB_TCP_STATE_LISTEN - 1]);
-    return std::string(TcpStateNames[MIB_TCP_STATE_ESTAB - 1]);
-}
-
-TTcpConnStatus MakeRecord(const MIB_TCPROW& row)
-{
+    StoreIpAddress(record.LocalAddress, row.dwLocalAddr);
+    StoreServiceText(record.LocalPort, PortOf(row.dwLocalPort));
     if (row.dwRemoteAddr != 0) {
-        return {FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort),
-            FormatIpAddress(row.dwRemoteAddr), PortText(row.dwRemotePort), StateText(row.dwState)};
+        StoreIpAddress(record.RemoteAddress, row.dwRemoteAddr);
+        StoreServiceText(record.RemotePort, PortOf(row.dwRemotePort));
+    } else {
+        StoreText(record.RemoteAddress, "...");
+        StoreText(record.RemotePort, "...");
     }
-    return {
-        FormatIpAddress(row.dwLocalAddr), PortText(row.dwLocalPort), "...", "...", StateText(row.dwState)};
+    // Each state text with a copy of its own fixed length.
+    if (row.dwState == MIB_TCP_STATE_LISTEN)
+        StoreText(record.StateName, TcpStateNames[MIB_TCP_STATE_LISTEN - 1]);
+    else
+        StoreText(record.StateName, TcpStateNames[MIB_TCP_STATE_ESTAB - 1]);
 }
 
-// Converts to the record it describes, so that the list makes the record in its own storage:
-// each text is made straight into its field, and none is moved.
-struct TRecordOf {
-    const MIB_TCPROW& row;
-    operator TTcpConnStatus() const { return MakeRecord(row); }
-};
+// Fills the list's first records from the table; returns how many, 0 when the table could
+// not be read.
+size_t FillRecords(std::vector<TTcpConnStatus>& list)
+{
+    const TableRead read = ReadSortedTable(&GetTcpTable);
+    if (!read.table || read.result != NO_ERROR) {
+        return 0;
+    }
+    const TableBuffer& table = *read.table;
+    const int32_t count = table.Count();
+    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), read.size)) {
+        return 0;  // empty, or a count that claims more rows than were handed over
+    }
+
+    const auto rows = static_cast<size_t>(count);
+    if (list.capacity() < rows) {
+        size_t taken = 0;
+        for (size_t i = 0; i < rows; ++i) {
+            taken += IsTaken(table.RowAt<MIB_TCPROW>(i).dwState) ? 1 : 0;
+        }
+        list.reserve(taken);
+    }
+    size_t filled = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        const auto row = table.RowAt<MIB_TCPROW>(i);
+        if (!IsTaken(row.dwState)) {
+            continue;
+        }
+        if (filled == list.size()) {
+            list.emplace_back();
+        }
+        FillRecord(list[filled++], row);
+    }
+    return filled;
+}
 
 }  // namespace
 
@@ -48,28 +84,7 @@ void ReadTcpConnections(std::vector<TTcpConnStatus>* list)
     if (list == nullptr) {
         return;
     }
-    list->clear();
-
-    const TableRead read = ReadSortedTable(&GetTcpTable);
-    if (!read.table || read.result != NO_ERROR) {
-        return;
-    }
-    const TableBuffer& table = *read.table;
-    const int32_t count = table.Count();
-    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), read.size)) {
-        return;  // empty, or a count that claims more rows than were handed over
-    }
-
-    const auto rows = static_cast<size_t>(count);
-    size_t taken = 0;
-    for (size_t i = 0; i < rows; ++i) {
-        taken += IsTaken(table.RowAt<MIB_TCPROW>(i).dwState) ? 1 : 0;
-    }
-    list->reserve(taken);
-    for (size_t i = 0; i < rows; ++i) {
-        const auto row = table.RowAt<MIB_TCPROW>(i);
-        if (IsTaken(row.dwState)) {
-            list->emplace_back(TRecordOf {row});
-        }
-    }
+    // The records already in the list are written over, not made anew; those left over go.
+    const size_t filled = FillRecords(*list);
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(filled), list->end());
 }

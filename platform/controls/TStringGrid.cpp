@@ -1,43 +1,13 @@
 #include "platform/controls/TStringGrid.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+
+#include "platform/TextStore.h"
 
 namespace {
 
 const std::string kEmpty;
-
-// Copies a text over a cell. A cell as long as the text, the usual case when a refresh writes
-// again what the last one wrote, takes the bytes in place, short texts without a call.
-[[gnu::always_inline]] inline void Store(std::string& cell, std::string_view text)
-{
-    const size_t n = text.size();
-    if (cell.size() != n || n > 16) {
-        cell.assign(text);
-        return;
-    }
-    char* to = cell.data();
-    const char* from = text.data();
-    if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else if (n > 0) {
-        const char first = from[0], middle = from[n / 2], last = from[n - 1];
-        to[0] = first;
-        to[n / 2] = middle;
-        to[n - 1] = last;
-    }
-}
 
 }  // namespace
 
@@ -94,7 +64,7 @@ void TStringGrid::SetCells(int col, int row, std::string_view text)
 {
     if (col < 0 || col >= colCount_ || !OpenRow(row, false))
         return;
-    Store(RowCells(row)[col], text);
+    StoreText(RowCells(row)[col], text);
     NoteWritten(row, row);
 }
 
@@ -106,7 +76,7 @@ void TStringGrid::SetRowCells(int row, std::initializer_list<std::string_view> t
     std::string* const cells = RowCells(row);
     const std::string_view* const text = texts.begin();
     for (int col = 0; col < given; ++col)
-        Store(cells[col], text[col]);
+        StoreText(cells[col], text[col]);
     NoteWritten(row, row);
 }
 

@@ -151,4 +151,40 @@ TEST_F(ReadTcpConnectionsTest, ReadsRowsAtAnyOffsetOfAnOversizedBuffer)
     EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kBrowserRecord}));
 }
 
+// The refresh hands each read the list of the last one: its records are written over. Every
+// text over every other length (listed names, 3- to 5-digit ports, dots, both states), and
+// lists that grow and shrink, read as a fresh list would.
+TEST_F(ReadTcpConnectionsTest, ReadOverEarlierRecordsGivesFreshTexts)
+{
+    const uint16_t ports[] = {80, 443, 8080, 49152, 65535, 162};
+    const auto set = [&](size_t shift, size_t count) {
+        std::vector<MIB_TCPROW> rows;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t k = (i + shift) % std::size(ports);
+            const auto local = Address(10, 0, 0, static_cast<uint8_t>(i + 1));
+            rows.push_back(k % 3 == 0
+                    ? TcpRow(kListen, local, ports[k], 0, 0)
+                    : TcpRow(kEstab, local, ports[k], Address(1, 2, 3, static_cast<uint8_t>(k * 40)),
+                          ports[(k + 1) % std::size(ports)]));
+        }
+        return rows;
+    };
+    const auto fresh = [](const std::vector<MIB_TCPROW>& rows) {
+        fake::SetTcpRows(rows);
+        std::vector<TTcpConnStatus> list;
+        ReadTcpConnections(&list);
+        return list;
+    };
+    for (size_t before = 0; before < std::size(ports); ++before) {
+        for (size_t after = 0; after < std::size(ports); ++after) {
+            SCOPED_TRACE(testing::Message() << "shift " << before << " then " << after);
+            std::vector<TTcpConnStatus> list = fresh(set(before, 4 + before % 3));
+            const std::vector<MIB_TCPROW> rows = set(after, 4 + after % 3);
+            fake::SetTcpRows(rows);
+            ReadTcpConnections(&list);
+            EXPECT_EQ(list, fresh(rows));
+        }
+    }
+}
+
 }  // namespace
