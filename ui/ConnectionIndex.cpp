@@ -17,6 +17,7 @@ TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots
 void TConnectionIndex::Clear()
 {
     looked_ = {};
+    ahead_ = {};
     if (count_ == 0)
         return;
     std::fill(slots_.begin(), slots_.end(), kFree);
@@ -45,50 +46,72 @@ uint32_t Load32(const char* at)
     return word;
 }
 
-uint64_t Mix(uint64_t h, uint64_t a, uint64_t b)
+// A text as two words: up to 16 bytes are taken whole as two words that may overlap, read
+// without a loop and never past the text's end. Longer texts (none that a connection row
+// holds) fold in 16 bytes at a time, out of line.
+struct TWords {
+    uint64_t A = 0, B = 0;
+};
+
+[[gnu::noinline]] TWords LongTextWords(std::string_view text)
 {
-    h = (h ^ a) * 0x9e3779b97f4a7c15ULL;
-    return (h ^ (h >> 32)) + b;
+    TWords words;
+    size_t at = 0;
+    for (; text.size() - at > 16; at += 16) {
+        words.A = (words.A ^ Load64(text.data() + at)) * 0x9e3779b97f4a7c15ULL;
+        words.B = (words.B ^ Load64(text.data() + at + 8)) * 0xc2b2ae3d27d4eb4fULL;
+    }
+    words.A ^= Load64(text.data() + text.size() - 16);
+    words.B ^= Load64(text.data() + text.size() - 8);
+    return words;
 }
 
-// The texts are short (at most 15 bytes here): a text of up to 16 bytes is taken whole as two
-// words that may overlap, read without a loop and never past its end.
-[[gnu::always_inline]] inline uint64_t HashText(uint64_t h, std::string_view text)
+[[gnu::always_inline]] inline TWords TextWords(std::string_view text)
 {
     const char* at = text.data();
-    size_t n = text.size();
-    for (; n > 16; at += 16, n -= 16)
-        h = Mix(h, Load64(at), Load64(at + 8));
-    uint64_t a = 0, b = 0;
+    const size_t n = text.size();
     if (n >= 8) {
-        a = Load64(at);
-        b = Load64(at + n - 8);
-    } else if (n >= 4) {
-        a = Load32(at);
-        b = Load32(at + n - 4);
-    } else if (n > 0) {
-        a = uint64_t {static_cast<unsigned char>(at[0])} |
-            uint64_t {static_cast<unsigned char>(at[n / 2])} << 8 |
-            uint64_t {static_cast<unsigned char>(at[n - 1])} << 16;
+        if (n > 16)
+            return LongTextWords(text);
+        return {Load64(at), Load64(at + n - 8)};
     }
-    return Mix(h, a ^ (uint64_t {n} << 56), b);
+    if (n >= 4)
+        return {Load32(at), Load32(at + n - 4)};
+    if (n > 0) {
+        return {uint64_t {static_cast<unsigned char>(at[0])} |
+                uint64_t {static_cast<unsigned char>(at[n / 2])} << 8 |
+                uint64_t {static_cast<unsigned char>(at[n - 1])} << 16,
+            0};
+    }
+    return {};
+}
+
+// The words of the three texts and the four lengths, each times a constant of its own, are
+// summed, and the sum mixed so that the low bits that pick the slot depend on every byte. The
+// products do not wait on each other. A state name is one of a few and its length tells them
+// apart; equal hashes are compared whole anyway.
+[[gnu::always_inline]] inline uint32_t HashTexts(std::string_view localPort, std::string_view remoteAddress,
+    std::string_view remotePort, size_t stateLength)
+{
+    const TWords port = TextWords(localPort);
+    const TWords address = TextWords(remoteAddress);
+    const TWords remote = TextWords(remotePort);
+    const uint64_t lengths = uint64_t {localPort.size()} ^ uint64_t { remoteAddress.size() } << 16 ^
+        uint64_t { remotePort.size() } << 32 ^ uint64_t { stateLength } << 48;
+    uint64_t h = port.A * 0x9e3779b97f4a7c15ULL + port.B * 0xc2b2ae3d27d4eb4fULL +
+        address.A * 0x165667b19e3779f9ULL + address.B * 0xd6e8feb86659fd93ULL +
+        remote.A * 0xff51afd7ed558ccdULL + remote.B * 0xc4ceb9fe1a85ec53ULL + lengths * 0x27d4eb2f165667c5ULL;
+    h ^= h >> 32;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 29;
+    return static_cast<uint32_t>(h);
 }
 
 }  // namespace
 
-uint32_t TConnectionIndex::Hash(const TKey& key)
+[[gnu::noinline]] uint32_t TConnectionIndex::Hash(const TKey& key)
 {
-    uint64_t h = HashText(0, key.LocalPort);
-    h = HashText(h, key.RemoteAddress);
-    h = HashText(h, key.RemotePort);
-    // A state name is one of a few; its length tells them apart, and equal keys are compared
-    // whole anyway.
-    h = Mix(h, key.StateName.size(), 0);
-    // Final avalanche, so that the low bits that pick the slot depend on every byte.
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return static_cast<uint32_t>(h);
+    return HashTexts(key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName.size());
 }
 
 void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
@@ -107,12 +130,30 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
     ++count_;
 }
 
-bool TConnectionIndex::Contains(const TTcpConnStatus& record) const
+uint32_t TConnectionIndex::RecordHash(const TTcpConnStatus& record, const TKey& key) const
+{
+    const TAheadHash& ahead = ahead_[AheadEntry(&record)];
+    return ahead.Record == &record ? ahead.Hash : Hash(key);
+}
+
+[[gnu::always_inline]] inline void TConnectionIndex::FetchAhead(
+    std::span<const TTcpConnStatus> upcoming) const
+{
+    if (upcoming.size() < kAhead - 1)
+        return;
+    const TTcpConnStatus& next = upcoming[kAhead - 2];
+    const uint32_t h = HashTexts(next.LocalPort, next.RemoteAddress, next.RemotePort, next.StateName.size());
+    ahead_[AheadEntry(&next)] = {&next, h};
+    __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
+}
+
+bool TConnectionIndex::Contains(const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming) const
 {
     const TKey key = RecordKey(record);
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
-    const uint32_t h = Hash(key);
+    const uint32_t h = RecordHash(record, key);
+    FetchAhead(upcoming);
     const size_t mask = slots_.size() - 1;
     size_t slot = h & mask;
     for (; slots_[slot] != kFree; slot = (slot + 1) & mask) {

@@ -3,8 +3,10 @@
 // compares (local port, remote address, remote port, state name). It holds row indexes and
 // compares against the grid's own cells, so no key text is built per record.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +25,10 @@ public:
     void AddRow(int row, const TTcpConnStatus* written = nullptr);
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
-    bool Contains(const TTcpConnStatus& record) const;
+    // `upcoming`: the records to be looked up next, in order. The index fetches their slots
+    // ahead, so that a pass over a snapshot does not wait on memory record by record; they
+    // must stay as they are until looked up or the index is cleared.
+    bool Contains(const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming = {}) const;
 
 private:
     struct TKey {
@@ -32,6 +37,8 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
+    uint32_t RecordHash(const TTcpConnStatus& record, const TKey& key) const;
+    void FetchAhead(std::span<const TTcpConnStatus> upcoming) const;
     static TKey RecordKey(const TTcpConnStatus& record)
     {
         return {record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
@@ -59,4 +66,17 @@ private:
         size_t FreeSlot = kNoSlot;
     };
     mutable TLookup looked_;
+    // Hashes of the records fetched ahead, each at the entry of its place in memory: the
+    // records of one list take the entries in turn. A lookup kAhead - 1 records on is
+    // fetched while this one is answered.
+    static constexpr size_t kAhead = 8;
+    struct TAheadHash {
+        const TTcpConnStatus* Record = nullptr;
+        uint32_t Hash = 0;
+    };
+    static size_t AheadEntry(const TTcpConnStatus* record)
+    {
+        return reinterpret_cast<uintptr_t>(record) / sizeof(TTcpConnStatus) % kAhead;
+    }
+    mutable std::array<TAheadHash, kAhead> ahead_ {};
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "net/IPHelper.h"
@@ -58,9 +59,12 @@ private:
     void BuildControls();
     void BindEvents();
     const TRowStamp& StampNow();
-    // A tick's snapshot list, empty, and its release: the records go, the storage stays.
-    std::vector<TTcpConnStatus> NewSnapshotList();
-    void ReleaseSnapshotList(std::vector<TTcpConnStatus> list);
+    // A tick's snapshot list and its release: the list and its records stay, for the next
+    // tick to write over.
+    std::vector<TTcpConnStatus>& NewSnapshotList();
+    void ReleaseSnapshotList(std::vector<TTcpConnStatus>& list);
+    // The records of this tick's snapshot after `record`, when it is one of them.
+    std::span<const TTcpConnStatus> RecordsAfter(const TTcpConnStatus& record) const;
     // The row-limit warning; ticks due while it is open find warningOpen_ set.
     TModalResult ShowRowLimitWarning();
 
@@ -70,7 +74,9 @@ private:
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
     bool warningOpen_ = false;  // a refresh waits for its row-limit warning
-    std::vector<TTcpConnStatus> snapshotStorage_;  // empty; the last tick's list storage
+    // The snapshot list, kept from tick to tick; open while a tick reads it.
+    std::vector<TTcpConnStatus> snapshot_;
+    bool snapshotOpen_ = false;
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

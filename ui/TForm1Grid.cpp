@@ -1,6 +1,8 @@
 // The connection grid: clear, marker row, duplicate decision, row append. Every row goes
 // into the open row (RowCount - 1), after which RowCount grows by one.
 
+#include <functional>
+
 #include "platform/sockettables/SocketTables.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
@@ -38,11 +40,23 @@ void TForm1::cbShowListenersClick(TObject* /*Sender*/)
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }
 
+std::span<const TTcpConnStatus> TForm1::RecordsAfter(const TTcpConnStatus& record) const
+{
+    if (!snapshotOpen_)
+        return {};
+    const TTcpConnStatus* first = snapshot_.data();
+    const TTcpConnStatus* end = first + snapshot_.size();
+    if (std::less<>()(&record, first) || !std::less<>()(&record, end))
+        return {};
+    return {&record + 1, end};
+}
+
 bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
 {
     if (cbShowListeners->State() != cbChecked && record.StateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1])
         return false;
-    return !index_->Contains(record);
+    // Within a snapshot, the records after this one are looked up next.
+    return !index_->Contains(record, RecordsAfter(record));
 }
 
 void TForm1::AppendConnectionRow(const TTcpConnStatus& record)

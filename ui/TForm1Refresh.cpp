@@ -1,7 +1,6 @@
 // The refresh cycle and the timer button.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ui/TForm1.h"
@@ -19,14 +18,14 @@ void TForm1::TimerTimer(TObject* Sender)
         return;
 
     Timer->SetEnabled(false);
-    std::vector<TTcpConnStatus> list = NewSnapshotList();
+    std::vector<TTcpConnStatus>& list = NewSnapshotList();
     sbClearClick(Sender);
     ReadTcpConnections(&list);
     for (const TTcpConnStatus& record : list) {
         if (ShouldListConnection(record))
             AppendConnectionRow(record);
     }
-    ReleaseSnapshotList(std::move(list));
+    ReleaseSnapshotList(list);
     if (sgConnHist->RowCount() > kRowLimit) {
         if (ShowRowLimitWarning() == mrOk)
             sbClearClick(Sender);
@@ -35,17 +34,17 @@ void TForm1::TimerTimer(TObject* Sender)
     ReadUdpListeners(&UDPMemo->Lines());
 }
 
-std::vector<TTcpConnStatus> TForm1::NewSnapshotList()
+std::vector<TTcpConnStatus>& TForm1::NewSnapshotList()
 {
-    // The storage of the last tick's list, kept empty: a table of 100,000 entries then costs
-    // no fresh allocation (and page faults) per refresh.
-    return std::move(snapshotStorage_);
+    // The last tick's list: a table of 100,000 entries then costs no fresh allocation (and
+    // page faults) per refresh, and ReadTcpConnections writes the new texts over its records.
+    snapshotOpen_ = true;
+    return snapshot_;
 }
 
-void TForm1::ReleaseSnapshotList(std::vector<TTcpConnStatus> list)
+void TForm1::ReleaseSnapshotList(std::vector<TTcpConnStatus>& /*list*/)
 {
-    list.clear();
-    snapshotStorage_ = std::move(list);
+    snapshotOpen_ = false;
 }
 
 TModalResult TForm1::ShowRowLimitWarning()
