@@ -5,7 +5,7 @@
 TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))
 {
     if (!seams_.Clock)
-        seams_.Clock = [] { return std::chrono::system_clock::now(); };
+        seams_.Clock = ReadSystemClock;
     regional_ = seams_.Regional ? *seams_.Regional : ReadSystemRegionalSettings();
     if (!seams_.WarningBox) {
         ownWarningBox_ = CreateWarningBox(*this);
