@@ -96,8 +96,7 @@ fi
 echo "machine: $(nproc) cores, $(uname -r)"
 first="" last=""
 for n in "$@"; do
-  if [ "$(id -u)" -eq 0 ]; then ns=(unshare -n); else ns=(unshare -r -n); fi
-  out=$("${ns[@]}" "$0" -b "$build" -r "$rounds" -n "$n" 3>&1 1>&2)
+  out=$(in_own_namespace "$0" -b "$build" -r "$rounds" -n "$n" 3>&1 1>&2)
   sleep 3  # the kernel tears the namespace's sockets down in the background
   us=${out#refresh_us=}
   [ -n "$first" ] || first=$us

@@ -101,7 +101,6 @@ fi
 
 [ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-t TOP] N [N ...]" >&2; exit 2; }
 for n in "$@"; do
-  if [ "$(id -u)" -eq 0 ]; then ns=(unshare -n); else ns=(unshare -r -n); fi
-  "${ns[@]}" "$0" -b "$build" -t "$top" -n "$n"
+  in_own_namespace "$0" -b "$build" -t "$top" -n "$n"
   sleep 3  # the kernel tears the namespace's sockets down in the background
 done

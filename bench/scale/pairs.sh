@@ -1,6 +1,12 @@
-# Sourced by the scale scripts, inside the private network namespace they made: N established
-# loopback pairs held by conn-holder ($holder), and a runtime folder of its own for Qt.
-# usage: start_pairs N ... stop_pairs
+# Sourced by the scale scripts. in_own_namespace runs a command in a private network namespace;
+# inside it, start_pairs makes N established loopback pairs held by conn-holder ($holder), and
+# a runtime folder of its own for Qt.
+# usage: in_own_namespace CMD ARGS...;  start_pairs N ... stop_pairs
+
+in_own_namespace() {
+  # As root a network namespace alone; otherwise inside a user namespace of its own.
+  if [ "$(id -u)" -eq 0 ]; then unshare -n "$@"; else unshare -r -n "$@"; fi
+}
 
 start_pairs() {
   ip link set lo up

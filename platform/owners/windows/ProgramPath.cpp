@@ -1,12 +1,6 @@
 // The program's path through the process's own handle, opened with the least right that
 // gives it (PROCESS_QUERY_LIMITED_INFORMATION), so that more processes answer.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <memory>

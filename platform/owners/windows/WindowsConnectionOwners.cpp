@@ -2,12 +2,6 @@
 // (GetExtendedTcpTable, TCP_TABLE_OWNER_PID_ALL), the program's path from the process
 // itself (QueryFullProcessImageNameW).
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <winsock2.h>
 
 #include <windows.h>
