@@ -42,20 +42,13 @@ constexpr std::array<TWellKnownPort, 29> WellKnownPorts = {{
 
 namespace {
 
-// "%4d" of a port of 100..65535: the common case, made without DecimalText's general loop,
-// each length with a copy of fixed size.
+// "%4d" of a port of 100..65535: the common case, made without DecimalText's general loop.
 std::string PortNumberText(uint32_t port)
 {
-    char text[5];
-    const uint32_t high = port / 100;
-    std::memcpy(text + 3, kDigitPairs[port % 100].data(), 2);
-    std::memcpy(text + 1, kDigitPairs[high % 100].data(), 2);
-    text[0] = static_cast<char>('0' + high / 100);
-    if (port >= 10000)
-        return std::string(text, 5);
-    if (port < 1000)
-        text[1] = ' ';
-    return std::string(text + 1, 4);
+    const TPortWord word = PortNumberWord(port);
+    char text[8];
+    std::memcpy(text, &word.Text, sizeof text);
+    return std::string(text, word.Length);
 }
 
 constexpr int32_t HighestWellKnownPort()
@@ -71,12 +64,10 @@ constexpr int32_t HighestWellKnownPort()
 
 std::string FormatIpAddress(uint32_t address)
 {
-    // Four "%3d." octets, least significant byte first, without the last point.
+    const TAddressWords words = IpAddressWords(address);
     char text[16];
-    for (int octet = 0; octet < 4; ++octet) {
-        std::memcpy(text + octet * 4, kOctetTexts[address & 0xFFu].data(), 4);
-        address >>= 8;
-    }
+    std::memcpy(text, &words.Head, 8);
+    std::memcpy(text + 8, &words.Tail, 8);
     return std::string(text, 15);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The address and port texts of a record written over the record's own strings, as
-// FormatIpAddress and PortToServiceText make them: a string that already holds a text of the
-// same length, the usual case when the next snapshot reuses the last one's records, takes the
-// bytes in place, from words held in registers.
+// The address and port texts as words held in registers: FormatIpAddress and
+// PortToServiceText build their strings from them, and a record's strings that already hold a
+// text of the same length, the usual case when the next snapshot reuses the last one's
+// records, take them in place.
 
 #include <bit>
 #include <cstdint>
@@ -12,6 +12,45 @@
 #include "net/TextTables.h"
 
 static_assert(std::endian::native == std::endian::little, "words are laid out low byte first");
+
+// "%3d.%3d.%3d.%3d" of an address, least significant byte first: 15 bytes and a 0 in two
+// words (the last point turned into the terminator a string holds anyway).
+struct TAddressWords {
+    uint64_t Head, Tail;
+};
+
+inline TAddressWords IpAddressWords(uint32_t address)
+{
+    const auto octet = [](uint32_t value) {
+        uint32_t text;
+        std::memcpy(&text, kOctetTexts[value & 0xFFu].data(), 4);
+        return uint64_t {text};
+    };
+    return {octet(address) | octet(address >> 8) << 32,
+        octet(address >> 16) | (octet(address >> 24) & 0xFFFFFFu) << 32};
+}
+
+// "%4d" of a port of 100..65535 in one word, and its length: 5 bytes from 10000 on, else 4.
+struct TPortWord {
+    uint64_t Text;
+    size_t Length;
+};
+
+inline TPortWord PortNumberWord(uint32_t port)
+{
+    const auto pair = [](uint32_t n) {
+        uint16_t digits;
+        std::memcpy(&digits, kDigitPairs[n].data(), 2);
+        return uint64_t {digits};
+    };
+    const uint32_t high = port / 100;
+    if (port >= 10000)
+        return {uint64_t {'0' + high / 100} | pair(high % 100) << 8 | pair(port % 100) << 24, 5};
+    uint64_t text = pair(high % 100) | pair(port % 100) << 16;
+    if (port < 1000)
+        text = (text & ~uint64_t {0xFF}) | ' ';
+    return {text, 4};
+}
 
 // The whole texts, out of line: a string of another length, a listed port.
 void StoreIpAddressText(std::string& to, uint32_t address);
@@ -23,45 +62,27 @@ inline void StoreIpAddress(std::string& to, uint32_t address)
         StoreIpAddressText(to, address);
         return;
     }
-    const auto octet = [](uint32_t value) {
-        uint32_t text;
-        std::memcpy(&text, kOctetTexts[value & 0xFFu].data(), 4);
-        return uint64_t {text};
-    };
-    // Octets 0 and 1, then octets 2 and 3 with the last point turned into the terminator
-    // that byte 15 holds anyway.
-    const uint64_t head = octet(address) | octet(address >> 8) << 32;
-    const uint64_t tail = octet(address >> 16) | (octet(address >> 24) & 0xFFFFFFu) << 32;
+    const TAddressWords words = IpAddressWords(address);
     char* const at = to.data();
-    std::memcpy(at, &head, 8);
-    std::memcpy(at + 8, &tail, 8);
+    std::memcpy(at, &words.Head, 8);
+    std::memcpy(at + 8, &words.Tail, 8);
 }
 
 inline void StoreServiceText(std::string& to, int32_t port)
 {
-    const auto value = static_cast<uint32_t>(port);
-    const size_t length = value >= 10000 ? 5 : 4;
-    if (port <= kHighestListedPort || port > 65535 || to.size() != length) {
+    if (port <= kHighestListedPort || port > 65535) {
         StoreServiceTextWhole(to, port);
         return;
     }
-    const auto pair = [](uint32_t n) {
-        uint16_t digits;
-        std::memcpy(&digits, kDigitPairs[n].data(), 2);
-        return uint64_t {digits};
-    };
-    const uint32_t high = value / 100;
-    char* const at = to.data();
-    if (length == 5) {
-        const uint64_t text = uint64_t {'0' + high / 100} | pair(high % 100) << 8 | pair(value % 100) << 24;
-        const auto head = static_cast<uint32_t>(text), tail = static_cast<uint32_t>(text >> 8);
-        std::memcpy(at, &head, 4);
-        std::memcpy(at + 1, &tail, 4);
+    const TPortWord word = PortNumberWord(static_cast<uint32_t>(port));
+    if (to.size() != word.Length) {
+        StoreServiceTextWhole(to, port);
         return;
     }
-    uint64_t text = pair(high % 100) | pair(value % 100) << 16;
-    if (value < 1000)
-        text = (text & ~uint64_t {0xFF}) | ' ';
-    const auto word = static_cast<uint32_t>(text);
-    std::memcpy(at, &word, 4);
+    // Five bytes as two overlapping four-byte copies; four as one.
+    const auto head = static_cast<uint32_t>(word.Text), tail = static_cast<uint32_t>(word.Text >> 8);
+    char* const at = to.data();
+    std::memcpy(at, &head, 4);
+    if (word.Length == 5)
+        std::memcpy(at + 1, &tail, 4);
 }
