@@ -1,6 +1,6 @@
 #pragma once
-// One table read in the contract's two steps, and the buffer it fills: allocated once at the
-// size the size query reported, released on every way out of the reader. Rows are taken with
+// One table read in the contract's two steps, and the buffer it fills: allocated at the size
+// the size query reported, released on every way out of the reader. Rows are taken with
 // memcpy, so a buffer of any alignment and a count that lies are both safe to read.
 
 #include <algorithm>
@@ -65,17 +65,32 @@ struct TableRead {
     ULONG size = 0;  // the size the read reported back
 };
 
-// The size query, then the read into a buffer of the size it reported; both sorted.
+// How many times one reader call asks for the table, size query and read each time, while
+// the read answers that the table has grown since the size query. A busy machine's table
+// grows between the two calls now and then; a table that keeps outgrowing every attempt is
+// given up for this call.
+constexpr int kTableReadAttempts = 4;
+
+// The size query, then the read into a buffer of the size it reported; both sorted. A read
+// that answers ERROR_INSUFFICIENT_BUFFER starts again with a size query, up to
+// kTableReadAttempts in all; the outcome is that of the last attempt.
 // `operation` is a table operation of the contract: GetTcpTable or GetUdpTable (WINAPI, which
 // on 32-bit Windows is a calling convention of its own).
 template <typename Table>
 TableRead ReadSortedTable(ULONG(WINAPI* operation)(Table* table, PULONG size, BOOL order))
 {
     TableRead read;
-    if (operation(nullptr, &read.size, true) != ERROR_INSUFFICIENT_BUFFER || !HoldsTableCount(read.size)) {
-        return read;
+    for (int attempt = 0; attempt < kTableReadAttempts; ++attempt) {
+        read = TableRead {};  // an earlier attempt's buffer goes before the next is made
+        if (operation(nullptr, &read.size, true) != ERROR_INSUFFICIENT_BUFFER ||
+            !HoldsTableCount(read.size)) {
+            return read;
+        }
+        read.table.emplace(read.size);
+        read.result = operation(static_cast<Table*>(read.table->Data()), &read.size, true);
+        if (read.result != ERROR_INSUFFICIENT_BUFFER) {
+            break;
+        }
     }
-    read.table.emplace(read.size);
-    read.result = operation(static_cast<Table*>(read.table->Data()), &read.size, true);
     return read;
 }

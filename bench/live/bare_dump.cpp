@@ -1,8 +1,11 @@
-// One bare netlink sock_diag dump of the kernel's IPv4 TCP table (every state): counts
-// the sockets and prints the count; with --time prints the dump's wall time in
-// microseconds instead. Nothing else: a floor for the cost of reading the table.
+// One bare netlink sock_diag dump of the kernel's IPv4 TCP table: counts the sockets and
+// prints the count; with --time prints the dump's wall time in microseconds instead. Every
+// state, or with --listed the listening and established sockets only, as the refresh asks
+// for them. Nothing else: a floor for the cost of reading the table.
+//   bare-dump [--time] [--listed]
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,8 +27,11 @@ struct Request {
 
 alignas(nlmsghdr) unsigned char buffer[64 * 1024];
 
+constexpr uint32_t kEveryState = ~0u;
+constexpr uint32_t kListedStates = 1u << 10 | 1u << 1;  // TCP_LISTEN, TCP_ESTABLISHED
+
 // Sockets in the dump, or -1 on any failure.
-long Dump()
+long Dump(uint32_t states)
 {
     sockettables::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (fd.get() < 0)
@@ -41,7 +47,7 @@ long Dump()
     request.header.nlmsg_seq = 1;
     request.body.sdiag_family = AF_INET;
     request.body.sdiag_protocol = IPPROTO_TCP;
-    request.body.idiag_states = ~0u;
+    request.body.idiag_states = states;
     sockaddr_nl kernel {};
     kernel.nl_family = AF_NETLINK;
     if (sendto(fd.get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
@@ -68,9 +74,20 @@ long Dump()
 
 int main(int argc, char** argv)
 {
-    const bool timed = argc > 1 && std::strcmp(argv[1], "--time") == 0;
+    bool timed = false;
+    uint32_t states = kEveryState;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--time") == 0) {
+            timed = true;
+        } else if (std::strcmp(argv[i], "--listed") == 0) {
+            states = kListedStates;
+        } else {
+            std::fprintf(stderr, "usage: bare-dump [--time] [--listed]\n");
+            return 2;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
-    const long count = Dump();
+    const long count = Dump(states);
     const auto took = std::chrono::steady_clock::now() - start;
     if (count < 0) {
         std::fprintf(stderr, "bare-dump: the dump failed\n");

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Whole-process comparison at scale. For each N, in a private network namespace holding N
-# established loopback TCP pairs (2N sockets), times interleaved:
+# established loopback TCP pairs (2N sockets), and with -w TW as many connections in
+# TIME_WAIT as a busy server holds (made just before measuring: they last 60 s), times
+# interleaved:
 #   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
-#   - bare-dump --time                  (one bare netlink sock_diag dump, in-process)
-#   - ss -tan4 >/dev/null               (whole process)
-# and prints the medians, the ratios (also the median over the rounds of each round's own
-# refresh / dump ratio, which a machine's swings from round to round move less) and
-# portulon-tick's peak resident memory; then, once,
+#   - bare-dump --time --listed         (one bare sock_diag dump of the listening and
+#                                        established sockets, in-process: what the refresh
+#                                        asks the kernel for)
+#   - bare-dump --time                  (the same dump of every state, for reference)
+#   - ss -tan4 >/dev/null               (whole process; left out with -w, to measure well
+#                                        within the TIME_WAIT rows' 60 s)
+# and prints the medians, the ratios to the listed-states dump (also the median over the
+# rounds of each round's own refresh / dump ratio, which a machine's swings from round to
+# round move less) and portulon-tick's peak resident memory; then, once,
 #   - click-latency                     (clicks on "Timer" while the window refreshes)
 # and its lines: refresh and click latency medians and maxima.
 #
-# usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] N [N ...]
+# usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] [-w TW] N [N ...]
 # Needs root (or unprivileged user namespaces) for the network namespace.
 set -euo pipefail
 
@@ -18,11 +24,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/pairs.sh"
 build="$here/../../build/release"
 rounds=5
+tw=0
 one=""
-while getopts "b:r:n:" opt; do
+while getopts "b:r:w:n:" opt; do
   case $opt in
     b) build=$OPTARG ;;
     r) rounds=$OPTARG ;;
+    w) tw=$OPTARG ;;
     n) one=$OPTARG ;;  # internal: measure this N inside the current namespace
     *) exit 2 ;;
   esac
@@ -34,7 +42,8 @@ tick="$build/tools/tick/portulon-tick"
 bare="$build/bench/live/bare-dump"
 holder="$build/bench/scale/conn-holder"
 click="$build/bench/ui/click-latency"
-for b in "$tick" "$bare" "$holder" "$click"; do
+twmaker="$build/bench/scale/time-wait-maker"
+for b in "$tick" "$bare" "$holder" "$click" "$twmaker"; do
   [ -x "$b" ] || { echo "compare.sh: missing $b (build the release preset first)" >&2; exit 1; }
 done
 
@@ -45,9 +54,17 @@ now_us() { echo $(( $(date +%s%N) / 1000 )); }
 run_one() {
   local n=$1
   start_pairs "$n"
+  local tw_start=0 tw_end=0
+  if [ "$tw" -gt 0 ]; then
+    # No reuse of waiting ends by new connections, and room for all of them.
+    sysctl -qw net.ipv4.tcp_tw_reuse=0
+    sysctl -qw net.ipv4.tcp_max_tw_buckets=$((2 * tw + 1000))
+    "$twmaker" "$tw" >/dev/null
+    tw_start=$(( $("$bare") - $("$bare" --listed) ))
+  fi
 
-  local ticks_f bare_f ss_f ratios_f round_f
-  ticks_f=$(mktemp) bare_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
+  local ticks_f bare_f all_f ss_f ratios_f round_f
+  ticks_f=$(mktemp) bare_f=$(mktemp) all_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
   QT_QPA_PLATFORM=offscreen "$tick" --ticks 2 --time >/dev/null   # warm-up
   for ((r = 0; r < rounds; r++)); do
     QT_QPA_PLATFORM=offscreen "$tick" --ticks 20 --time >"$round_f"
@@ -56,34 +73,46 @@ run_one() {
     round_t=$(median <"$round_f")
     : >"$round_f"
     for ((k = 0; k < 5; k++)); do
-      "$bare" --time >>"$round_f"
-      local t0 t1
-      t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
-      echo $((t1 - t0)) >>"$ss_f"
+      "$bare" --time --listed >>"$round_f"
+      "$bare" --time >>"$all_f"
+      if [ "$tw" -eq 0 ]; then
+        local t0 t1
+        t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
+        echo $((t1 - t0)) >>"$ss_f"
+      fi
     done
     cat "$round_f" >>"$bare_f"
     round_b=$(median <"$round_f")
     # This round's ratio: its median refresh over its median dump.
     echo "$round_t / $round_b" | bc -l >>"$ratios_f"
   done
+  [ "$tw" -eq 0 ] || tw_end=$(( $("$bare") - $("$bare" --listed) ))
   local rss
   rss=$( { QT_QPA_PLATFORM=offscreen /usr/bin/time -v "$tick" --ticks 3 >/dev/null; } 2>&1 |
          awk -F': ' '/Maximum resident set size/ { print $2 }')
 
-  local t b s
-  t=$(median <"$ticks_f") b=$(median <"$bare_f") s=$(median <"$ss_f")
-  echo "N=$n pairs ($((2 * n)) sockets)"
+  local t b a s
+  t=$(median <"$ticks_f") b=$(median <"$bare_f") a=$(median <"$all_f") s=$(median <"$ss_f")
+  if [ "$tw" -gt 0 ]; then
+    echo "N=$n pairs ($((2 * n)) sockets) and TIME_WAIT rows: $tw_start before the rounds, $tw_end after"
+  else
+    echo "N=$n pairs ($((2 * n)) sockets)"
+  fi
   printf '  refresh (portulon-tick, median of %d)   %8.1f ms\n' "$(wc -l <"$ticks_f")" "$(echo "$t / 1000" | bc -l)"
-  printf '  bare netlink dump (median of %d)        %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
-  printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
-  printf '  refresh / bare dump                     %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
-  printf '  refresh / bare dump, median of %d rounds %7.2f   (target <= 1.15)\n' "$rounds" "$(median <"$ratios_f")"
-  printf '  each round: refresh / bare dump        %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
-  printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
+  printf '  listed-states dump (median of %d)       %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
+  printf '  every-state dump (median of %d)         %8.1f ms\n' "$(wc -l <"$all_f")" "$(echo "$a / 1000" | bc -l)"
+  printf '  refresh / listed-states dump            %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
+  printf '  the same, median of %d rounds' "$rounds"
+  printf '           %7.2f   (target <= 1.15; 1.10 without TIME_WAIT)\n' "$(median <"$ratios_f")"
+  printf '  each round: refresh / listed dump      %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
+  if [ "$tw" -eq 0 ]; then
+    printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
+    printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
+  fi
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
   QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
   echo "refresh_us=$t" >&3
-  rm -f "$ticks_f" "$bare_f" "$ss_f" "$ratios_f" "$round_f"
+  rm -f "$ticks_f" "$bare_f" "$all_f" "$ss_f" "$ratios_f" "$round_f"
   stop_pairs
 }
 
@@ -92,11 +121,11 @@ if [ -n "$one" ]; then
   exit 0
 fi
 
-[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-r ROUNDS] N [N ...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-r ROUNDS] [-w TW] N [N ...]" >&2; exit 2; }
 echo "machine: $(nproc) cores, $(uname -r)"
 first="" last=""
 for n in "$@"; do
-  out=$(in_own_namespace "$0" -b "$build" -r "$rounds" -n "$n" 3>&1 1>&2)
+  out=$(in_own_namespace "$0" -b "$build" -r "$rounds" -w "$tw" -n "$n" 3>&1 1>&2)
   sleep 3  # the kernel tears the namespace's sockets down in the background
   us=${out#refresh_us=}
   [ -n "$first" ] || first=$us

@@ -4,8 +4,9 @@
 # N established loopback TCP pairs (2N sockets), runs portulon-tick under callgrind with
 # --ticks 1 and --ticks 3; the difference of the two totals is two refreshes, so
 #   instructions per row = (total(3) - total(1)) / 2 / rows
-# where rows is the table's row count (a bare dump's count of the namespace's sockets), and
-# 2 is the refreshes callgrind counted, should the timer have added one under its slowness. With
+# where rows is the table's row count (a bare dump's count of the namespace's listening and
+# established sockets), and 2 is the refreshes callgrind counted, should the timer have added
+# one under its slowness. With
 # -t TOP also prints the TOP functions that cost most per row per refresh, by the same
 # difference of their own (self) instructions.
 #
@@ -65,7 +66,7 @@ run_one() {
   QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out3" \
     "$tick" --ticks 3 >/dev/null 2>&1
   local rows
-  rows=$("$bare")
+  rows=$("$bare" --listed)
   local t1 t3 r1 r3
   t1=$(total_of "$out1") t3=$(total_of "$out3")
   r1=$(refreshes_of "$out1") r3=$(refreshes_of "$out3")

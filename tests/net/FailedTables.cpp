@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "net/TableBuffer.h"
+
 namespace failed_tables {
 
 using Answers = std::vector<fake::Answer>;
@@ -53,11 +55,24 @@ const std::vector<Case>& Cases()
                 return SizedThen(t, {ERROR_NOT_SUPPORTED, {}, t.image({})});
             },
             {"The request is not supported"}},
-        {"read answers 122",
+        {"read answers 122 at every attempt",
             [](const TwoRows& t) {
-                return SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}});
+                Answers answers;
+                for (int attempt = 0; attempt < kTableReadAttempts; ++attempt) {
+                    for (fake::Answer& a : SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}})) {
+                        answers.push_back(std::move(a));
+                    }
+                }
+                return answers;
             },
             {"The data area passed to a system call is too small"}},
+        {"read answers 122, then the size query fails",
+            [](const TwoRows& t) {
+                Answers answers = SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}});
+                answers.push_back({ERROR_ACCESS_DENIED, t.Size(2), {}});
+                return answers;
+            },
+            {}},
         {"read fails with unknown code",
             [](const TwoRows& t) {
                 return SizedThen(t, {9999, {}, {}});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/IPHelper.h"
+#include "net/TableBuffer.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
 
@@ -128,17 +129,32 @@ TEST_F(ReadTcpConnectionsTest, FailedOrMalformedTableLeavesListEmpty)
     }
 }
 
-TEST_F(ReadTcpConnectionsTest, TableGrownBeforeTheReadGivesEmptyListAndNextCallStartsAfresh)
+// A table that grows between the size query and the read is asked for again, size query
+// first, within the same call. One that outgrows every attempt leaves the list empty, and the
+// next call starts afresh.
+TEST_F(ReadTcpConnectionsTest, TableGrownBeforeTheReadIsReadAgainUntilTheAttemptsRunOut)
 {
-    fake::SetTcpRows({kListener});
-    fake::GrowTcpAfterSizeQuery({kBrowser});
-    EXPECT_TRUE(Read().empty());
-    ASSERT_EQ(fake::TcpCalls().size(), 2u);
+    for (int growths = 1; growths <= kTableReadAttempts; ++growths) {
+        SCOPED_TRACE(testing::Message() << growths << " growths");
+        fake::Reset();
+        fake::SetTcpRows({kListener});
+        fake::GrowTcpAfterSizeQuery({kBrowser}, growths);
+        std::vector<TTcpConnStatus> all {kListenerRecord};
+        all.insert(all.end(), static_cast<size_t>(growths), kBrowserRecord);
+        const bool outgrown = growths == kTableReadAttempts;
 
-    EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kListenerRecord, kBrowserRecord}));
-    ASSERT_EQ(fake::TcpCalls().size(), 4u);
-    EXPECT_FALSE(fake::TcpCalls()[2].withBuffer);
-    EXPECT_EQ(fake::TcpCalls()[2].sizeIn, 0u);
+        EXPECT_EQ(Read(), outgrown ? std::vector<TTcpConnStatus> {} : all);
+        const auto& calls = fake::TcpCalls();
+        ASSERT_EQ(calls.size(), static_cast<size_t>(2 * (outgrown ? growths : growths + 1)));
+        for (size_t i = 0; i < calls.size(); i += 2) {
+            EXPECT_FALSE(calls[i].withBuffer);
+            EXPECT_EQ(calls[i].sizeIn, 0u);
+            EXPECT_TRUE(calls[i + 1].withBuffer);
+        }
+        if (outgrown) {
+            EXPECT_EQ(Read(), all);
+        }
+    }
 }
 
 TEST_F(ReadTcpConnectionsTest, ReadsRowsAtAnyOffsetOfAnOversizedBuffer)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/IPHelper.h"
+#include "net/TableBuffer.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
 #include "tests/support/Lines.h"
@@ -104,14 +105,27 @@ TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
     }
 }
 
-TEST_F(ReadUdpListenersTest, TableGrownBeforeTheReadGivesOneLineAndNextCallStartsAfresh)
+// A table that grows between the size query and the read is asked for again within the same
+// call; only one that outgrows every attempt gives the one message line, and the next call
+// starts afresh.
+TEST_F(ReadUdpListenersTest, TableGrownBeforeTheReadIsReadAgainUntilTheAttemptsRunOut)
 {
-    fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "Too small.\r\n");
-    fake::SetUdpRows({UdpRow(0, 53)});
-    fake::GrowUdpAfterSizeQuery({UdpRow(0, 123)});
-    EXPECT_EQ(Read(), std::vector<std::string> {"Too small"});
-    EXPECT_EQ(Read(), (std::vector<std::string> {"  0.  0.  0.  0 : DNS   ", "  0.  0.  0.  0 : NTP   "}));
-    EXPECT_EQ(fake::UdpCalls().size(), 4u);
+    for (int growths = 1; growths <= kTableReadAttempts; ++growths) {
+        SCOPED_TRACE(testing::Message() << growths << " growths");
+        fake::Reset();
+        fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "Too small.\r\n");
+        fake::SetUdpRows({UdpRow(0, 53)});
+        fake::GrowUdpAfterSizeQuery({UdpRow(0, 123)}, growths);
+        std::vector<std::string> all {"  0.  0.  0.  0 : DNS   "};
+        all.insert(all.end(), static_cast<size_t>(growths), "  0.  0.  0.  0 : NTP   ");
+        const bool outgrown = growths == kTableReadAttempts;
+
+        EXPECT_EQ(Read(), outgrown ? std::vector<std::string> {"Too small"} : all);
+        EXPECT_EQ(fake::UdpCalls().size(), static_cast<size_t>(2 * (outgrown ? growths : growths + 1)));
+        if (outgrown) {
+            EXPECT_EQ(Read(), all);
+        }
+    }
 }
 
 }  // namespace

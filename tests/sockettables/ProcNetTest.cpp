@@ -108,14 +108,17 @@ TEST(ProcNet, ReaderTakesTheFilesUnderTheProcRoot)
     const auto root =
         std::filesystem::temp_directory_path() / ("portulon-proc-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "net");
-    std::ofstream(root / "net" / "tcp") << kTcpHeader << "   0: 0100007F:0015 00000000:0000 0A" << kTail;
+    // A listener and a TIME_WAIT row: the reader keeps the listener alone.
+    std::ofstream(root / "net" / "tcp") << kTcpHeader << "   0: 0100007F:0015 00000000:0000 0A" << kTail
+                                        << "   1: 0100007F:A410 0100007F:0015 06" << kTail;
     std::ofstream(root / "net" / "udp") << kTcpHeader << "   0: 0100007F:0035 00000000:0000 0Z" << kTail;
 
     const std::string saved = sockettables::ProcRoot();
     sockettables::SetProcRoot(root.string());
     std::vector<MIB_TCPROW> rows;
     EXPECT_EQ(sockettables::ReadProcNet(TableKind::Tcp, rows), NO_ERROR);
-    EXPECT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].dwState, MIB_TCP_STATE_LISTEN);
     EXPECT_EQ(sockettables::ReadProcNet(TableKind::Udp, rows), ERROR_INVALID_DATA);
     EXPECT_TRUE(rows.empty());
     sockettables::SetProcRoot((root / "missing").string());

@@ -14,7 +14,7 @@ template <typename Row> struct Table {
     std::vector<Row> rows;
     std::deque<fake::Answer> script;
     std::vector<Row> growth;
-    bool growPending = false;
+    int growthsLeft = 0;  // size queries still to be followed by the growth
     std::vector<fake::Call> calls;
 };
 
@@ -93,10 +93,9 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* 
         }
     }
 
-    if (buffer == nullptr && table.growPending) {
+    if (buffer == nullptr && table.growthsLeft > 0) {
         table.rows.insert(table.rows.end(), table.growth.begin(), table.growth.end());
-        table.growth.clear();
-        table.growPending = false;
+        --table.growthsLeft;
     }
     return result;
 }
@@ -150,15 +149,15 @@ void ScriptUdp(Answer answer)
     TheStore().udp.script.push_back(std::move(answer));
 }
 
-void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra)
+void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra, int times)
 {
     TheStore().tcp.growth = std::move(extra);
-    TheStore().tcp.growPending = true;
+    TheStore().tcp.growthsLeft = times;
 }
-void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra)
+void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra, int times)
 {
     TheStore().udp.growth = std::move(extra);
-    TheStore().udp.growPending = true;
+    TheStore().udp.growthsLeft = times;
 }
 
 void SetCallDelay(std::chrono::milliseconds delay)

@@ -39,10 +39,10 @@ void SetUdpRows(std::vector<MIB_UDPROW> rows);
 void ScriptTcp(Answer answer);
 void ScriptUdp(Answer answer);
 
-// Rows appended to the table right after the next size query, as a live table grows
-// between the two calls of one reader.
-void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra);
-void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra);
+// Rows appended to the table right after each of the next `times` size queries, as a live
+// table grows between the two calls of one reader.
+void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra, int times = 1);
+void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra, int times = 1);
 
 // Every table operation waits this long before it answers, as a slow system's does.
 void SetCallDelay(std::chrono::milliseconds delay);

@@ -48,7 +48,9 @@ uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>&
     auto* req = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
     req->sdiag_family = AF_INET;
     req->sdiag_protocol = kind == TableKind::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
-    req->idiag_states = ~0u;  // every state; TCP rows without a table code are skipped later
+    // TCP: the kernel sends only the states the reader lists, so a table full of TIME_WAIT
+    // costs what its listed rows cost. UDP: every socket.
+    req->idiag_states = kind == TableKind::Tcp ? kListedKernelTcpStates : ~0u;
     req->idiag_ext = 0;  // the bare socket ids only
 
     const ssize_t sent = transport.Send(header, header->nlmsg_len);

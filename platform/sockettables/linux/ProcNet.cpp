@@ -164,7 +164,11 @@ uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
             break;
         text.append(chunk, static_cast<size_t>(got));
     }
-    return ParseProcNet(text, kind, rows);
+    const uint32_t result = ParseProcNet(text, kind, rows);
+    // As the kernel's dump: TCP rows in the states the reader lists only.
+    if (kind == TableKind::Tcp)
+        std::erase_if(rows, [](const MIB_TCPROW& row) { return !IsListedTcpState(row.dwState); });
+    return result;
 }
 
 void SetProcRoot(std::string root)

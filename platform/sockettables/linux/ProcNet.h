@@ -16,7 +16,8 @@ namespace sockettables {
 // NO_ERROR, or answers ERROR_INVALID_DATA with `rows` empty when any line is malformed.
 uint32_t ParseProcNet(std::string_view text, TableKind kind, std::vector<MIB_TCPROW>& rows);
 
-// Reads <proc root>/net/tcp or <proc root>/net/udp into `rows`, as ParseProcNet does.
+// Reads <proc root>/net/tcp or <proc root>/net/udp into `rows`, as ParseProcNet does, and
+// keeps of the TCP rows those in the states the reader lists, as the kernel's dump does.
 uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows);
 
 // The folder that stands for /proc (default "/proc"), so fixtures can take its place.

@@ -40,6 +40,15 @@ constexpr uint32_t TcpStateCode(uint32_t kernelState)
     }
 }
 
+// The TCP states whose rows the reader lists, listening and established: as a sock_diag
+// state mask of kernel states, and as a test on the table's codes.
+constexpr uint32_t kListedKernelTcpStates = 1u << 10 | 1u << 1;  // TCP_LISTEN, TCP_ESTABLISHED
+constexpr bool IsListedTcpState(uint32_t code)
+{
+    return code == MIB_TCP_STATE_LISTEN || code == MIB_TCP_STATE_ESTAB;
+}
+static_assert(TcpStateCode(10) == MIB_TCP_STATE_LISTEN && TcpStateCode(1) == MIB_TCP_STATE_ESTAB);
+
 // Which table a row belongs to: TCP rows carry a state and a remote end, UDP rows only
 // the local end (the state field is left 0).
 enum class TableKind { Tcp, Udp };
