@@ -69,7 +69,7 @@ struct TableRead {
 // the read answers that the table has grown since the size query. A busy machine's table
 // grows between the two calls now and then; a table that keeps outgrowing every attempt is
 // given up for this call.
-constexpr int kTableReadAttempts = 4;
+constexpr int kTableReadAttempts = 8;
 
 // The size query, then the read into a buffer of the size it reported; both sorted. A read
 // that answers ERROR_INSUFFICIENT_BUFFER starts again with a size query, up to

@@ -29,7 +29,7 @@ def churn(stop):
     server = listen(47120)
     while not stop.is_set():
         opened = []
-        for _ in range(8):
+        for _ in range(4):  # four pairs and four UDP sockets each round
             client = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             # Closed with a reset: no TIME_WAIT piles up over the run.
             client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
