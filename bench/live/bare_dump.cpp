@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/sockettables/linux/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ alignas(nlmsghdr) unsigned char buffer[64 * 1024];
 // Sockets in the dump, or -1 on any failure.
 long Dump()
 {
-    sockettables::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    posix::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (fd.get() < 0)
         return -1;
     const int bytes = 1 << 20;

@@ -80,7 +80,7 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends)
             return NoOwner(TOwnerState::NotVisible, row.dwOwningPid);
         const size_t slash = path.find_last_of("\\/");
         std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        return {TOwnerState::Found, row.dwOwningPid, std::move(name), std::move(path)};
+        return FoundOwner(row.dwOwningPid, std::move(name), std::move(path));
     }
     return NoOwner(TOwnerState::Closed);
 }

@@ -65,9 +65,7 @@ TEST_F(WindowsOwners, ThisProgramsListenerAndConnectionShowThisProgram)
             EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible));
             continue;
         }
-        EXPECT_EQ(owner,
-            (TConnectionOwner {
-                TOwnerState::Found, GetCurrentProcessId(), "owners_windows_test.exe", OwnPath()}));
+        EXPECT_EQ(owner, owners::FoundOwner(GetCurrentProcessId(), "owners_windows_test.exe", OwnPath()));
     }
 }
 
