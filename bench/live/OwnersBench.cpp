@@ -24,6 +24,7 @@
 
 #include "bench/live/BenchNamespace.h"
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/linux/OwnerFinder.h"
 
 namespace {
 
@@ -137,10 +138,11 @@ owners::TConnectionEnds ListenerEnds(uint16_t port)
     return {htonl(INADDR_LOOPBACK), port, 0, 0, true};
 }
 
-// Each lookup of a cold bench starts from nothing learned.
+// Each lookup of a cold bench starts from nothing learned: a finder of its own.
 owners::TConnectionOwner FirstLookup(const owners::TConnectionEnds& ends)
 {
-    return owners::FindConnectionOwner(ends);
+    owners::TOwnerFinder finder("/proc", &owners::LookUpSocket, geteuid());
+    return finder.Find(ends, nullptr);
 }
 
 void LookUpEach(benchmark::State& state, uint16_t port)

@@ -57,22 +57,26 @@ int OnMessage(const nlmsghdr* header, void* data)
     return MNL_CB_OK;
 }
 
-// One request and its answer on a socket of its own. Returns 0, or the errno that the
-// request failed with (ENOENT for a lookup without a socket, or a dump without a handler).
-int Ask(bool dump, const TConnectionEnds& ends, Reply* reply)
+NetlinkSocket OpenDiagSocket()
 {
     NetlinkSocket socket(mnl_socket_open2(NETLINK_SOCK_DIAG, SOCK_CLOEXEC));
     if (!socket || mnl_socket_bind(socket.get(), 0, MNL_SOCKET_AUTOPID) < 0)
-        return EIO;
+        return nullptr;
     // A receive that never ends would hang the window: the kernel answers at once or not at all.
     const timeval wait {1, 0};
     setsockopt(mnl_socket_get_fd(socket.get()), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return socket;
+}
 
+// One request and its answer. Returns 0, or the errno that the request failed with (ENOENT
+// for a lookup without a socket, or a dump without a handler).
+int Ask(const NetlinkSocket& socket, bool dump, const TConnectionEnds& ends, Reply* reply)
+{
     std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
     nlmsghdr* header = mnl_nlmsg_put_header(buffer.data());
     header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
     header->nlmsg_flags = NLM_F_REQUEST | (dump ? NLM_F_DUMP : 0);
-    header->nlmsg_seq = static_cast<uint32_t>(time(nullptr));
+    header->nlmsg_seq = static_cast<uint32_t>(time(nullptr)) + (dump ? 1u : 0u);
     auto* request =
         static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
     request->sdiag_family = AF_INET;
@@ -108,13 +112,16 @@ int Ask(bool dump, const TConnectionEnds& ends, Reply* reply)
 
 TSocketLookup LookUpSocket(const TConnectionEnds& ends)
 {
+    const NetlinkSocket socket = OpenDiagSocket();
+    if (!socket)
+        return {};
     Reply reply;
     reply.ends = &ends;
-    const int error = Ask(false, ends, &reply);
+    const int error = Ask(socket, false, ends, &reply);
     if (error == ENOENT) {
         Reply none;
         none.ends = &ends;
-        const int probe = Ask(true, ends, &none);
+        const int probe = Ask(socket, true, ends, &none);
         if (probe == ENOENT)
             return {TSocketLookup::NoDiag, 0, 0};
         return {probe == 0 ? TSocketLookup::Missing : TSocketLookup::Failed, 0, 0};

@@ -1,5 +1,6 @@
 // A folder is read to its end even when the kernel hands its entries over a few at a time.
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>

@@ -133,8 +133,7 @@ TEST_F(OwnerFinderTest, ASocketNoVisibleProcessHoldsSaysWhoseItIs)
         std::string name;
     };
     const Case cases[] = {
-        {kService, kService, TSocketUser::Own, ""},
-        {kRoot, kService, TSocketUser::Other, "root"},
+        {kService, kService, TSocketUser::Own, ""}, {kRoot, kService, TSocketUser::Other, "root"},
         {4243, kService, TSocketUser::Other, "4243"},  // a user without a name
     };
     for (const Case& c : cases) {
