@@ -194,6 +194,24 @@ void BM_FindConnectionOwnerWarm(benchmark::State& state)
 }
 BENCHMARK(BM_FindConnectionOwnerWarm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A row asked again after a refresh: the check that the answer still holds.
+void BM_OwnerStillHolds(benchmark::State& state)
+{
+    const owners::TConnectionEnds ends = ListenerEnds(kWarmPort);
+    owners::TOwnerCheck check;
+    if (owners::FindConnectionOwner(ends, &check).State != owners::TOwnerState::Found) {
+        state.SkipWithError("the middle listener's owner was not found");
+        return;
+    }
+    for (auto _ : state) {
+        if (!owners::OwnerStillHolds(ends, check)) {
+            state.SkipWithError("the answer did not hold");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnerStillHolds)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // A socket that has gone costs the socket lookup alone.
 void BM_FindClosedConnection(benchmark::State& state)
 {
