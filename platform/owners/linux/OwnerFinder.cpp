@@ -38,6 +38,7 @@ int OpenProc(const std::string& procRoot)
 
 TOwnerFinder::TOwnerFinder(std::string procRoot, TLookUpSocket lookUp, uint32_t user)
     : procRoot_(std::move(procRoot)),
+      proc_(OpenProc(procRoot_)),
       lookUp_(lookUp),
       user_(user)
 {
@@ -69,6 +70,8 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
     TOwnerCheck ignored;
     TOwnerCheck& result = check ? *check : ignored;
     result = {};
+    if (proc_.get() < 0)
+        return NoOwner(TOwnerState::Unknown);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const TSocketLookup socket = LookUp(ends);
         if (socket.Outcome == TSocketLookup::Failed || socket.Outcome == TSocketLookup::NoDiag)
@@ -93,8 +96,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
         }
         const THolder found = holder->second;
 
-        const posix::FileDescriptor proc(OpenProc(procRoot_));
-        const TProcessFolder process(proc.get(), found.Pid);
+        const TProcessFolder process(proc_.get(), found.Pid);
         std::optional<std::string> name;
         if (process.IsOpen() && process.Holds(found.Fd, socket.Inode))
             name = process.Name();
@@ -120,27 +122,24 @@ bool TOwnerFinder::StillHolds(const TConnectionEnds& ends, const TOwnerCheck& ch
         return false;
     if (check.Pid == 0)
         return !learned_.contains(check.Socket);  // a walk since has found its holder
-    const posix::FileDescriptor proc(OpenProc(procRoot_));
-    return TProcessFolder(proc.get(), check.Pid).Holds(check.Slot, check.Socket);
+    return TProcessFolder(proc_.get(), check.Pid).Holds(check.Slot, check.Socket);
 }
 
 bool TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
 {
     ++walks_;
-    const posix::FileDescriptor proc(OpenProc(procRoot_));
-    if (proc.get() < 0)
-        return false;
+    const int proc = proc_.get();
     // In pid order, as /proc lists them: older processes, the system's services among them,
     // first.
-    std::vector<uint32_t> alive = ListProcesses(proc.get());
+    std::vector<uint32_t> alive = ListProcesses(proc);
     std::sort(alive.begin(), alive.end());
     std::vector<uint32_t> order = alive;
     // The user's own processes are the ones it can read, so the plain order serves for the
     // user's own sockets. Another user's socket is most likely held by that user's process:
     // those go first.
     if (socketUser != user_) {
-        std::stable_partition(order.begin(), order.end(),
-            [&](uint32_t pid) { return ProcessUser(proc.get(), pid) == socketUser; });
+        std::stable_partition(
+            order.begin(), order.end(), [&](uint32_t pid) { return ProcessUser(proc, pid) == socketUser; });
     }
 
     std::unordered_map<uint64_t, THolder> learned;
@@ -148,7 +147,7 @@ bool TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
     std::vector<TOpenSocket> sockets;
     bool found = false;
     for (const uint32_t pid : order) {
-        if (!ReadSockets(proc.get(), pid, sockets))
+        if (!ReadSockets(proc, pid, sockets))
             continue;
         passed.push_back(pid);
         for (const TOpenSocket& socket : sockets) {

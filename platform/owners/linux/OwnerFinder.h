@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/linux/FileDescriptor.h"
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/linux/SocketLookup.h"
 
@@ -20,6 +21,7 @@ using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends);
 class TOwnerFinder final {
 public:
     // `procRoot` is the proc mount ("/proc"), `user` the user asking (its effective uid).
+    // Without the proc folder every lookup fails (Unknown).
     TOwnerFinder(std::string procRoot, TLookUpSocket lookUp, uint32_t user);
     TOwnerFinder(const TOwnerFinder&) = delete;
     TOwnerFinder& operator=(const TOwnerFinder&) = delete;
@@ -45,6 +47,7 @@ private:
     TConnectionOwner NotVisible(uint32_t socketUser);
 
     std::string procRoot_;
+    posix::FileDescriptor proc_;  // the proc folder, open for the finder's life
     TLookUpSocket lookUp_;
     uint32_t user_;
     int walks_ = 0;

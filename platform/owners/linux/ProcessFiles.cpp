@@ -45,6 +45,8 @@ int OpenProcessFolder(int procFd, uint32_t pid)
 std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read)
 {
     std::vector<uint32_t> pids;
+    if (lseek(procFd, 0, SEEK_SET) != 0)
+        return pids;
     FindEntry(
         procFd,
         [&](const char* name) {

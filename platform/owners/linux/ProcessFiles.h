@@ -13,7 +13,7 @@
 
 namespace owners {
 
-// The process ids under the open proc folder `procFd`, every one to the folder's end.
+// The process ids under the open proc folder `procFd`, from its start to its end.
 std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read = ReadEntries);
 
 // The user a process runs as: the owner of its /proc/<pid> folder (no file read). None when
