@@ -35,8 +35,8 @@ public:
     // row with the same connection (the same texts but the time).
     std::string Hint(int row);
 
-    // Rows whose answers are kept: at most one per row the grid has had since it last lost
-    // rows, and only those asked about.
+    // Rows whose answers are kept: only rows asked about, and, from the next question on,
+    // none that the grid no longer has.
     size_t Kept() const { return cache_.size(); }
 
 private:
