@@ -1,5 +1,6 @@
 #include "ui/RowOwners.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "net/TextValues.h"
@@ -41,7 +42,15 @@ std::string OwnerHintText(const owners::TConnectionOwner& owner)
     case TOwnerState::Found:
         return pid + owner.Name + (owner.Path.empty() ? "" : "\n" + owner.Path);
     case TOwnerState::NotVisible:
-        return (owner.Pid != 0 ? pid : "") + "owner not visible (another user's process)";
+        switch (owner.User) {
+        case owners::TSocketUser::Own:
+            return "owner not visible (a process of yours that cannot be read)";
+        case owners::TSocketUser::Other:
+            return "owner not visible (socket of user " + owner.UserName + ")";
+        case owners::TSocketUser::Unknown:
+            break;
+        }
+        return (owner.Pid != 0 ? pid : "") + "owner not visible (no access to the process)";
     case TOwnerState::Closed:
         return "connection closed";
     case TOwnerState::Unknown:
@@ -50,27 +59,56 @@ std::string OwnerHintText(const owners::TConnectionOwner& owner)
     return {};
 }
 
-bool TRowOwners::HoldsCells(const TCells& cells, int row) const
+bool TRowOwners::HoldsCells(const TCells& cells, int row, int firstCol) const
 {
-    for (int col = 0; col < kGridColumns; ++col) {
+    for (int col = firstCol; col < kGridColumns; ++col) {
         if (grid_.Cells(col, row) != cells[static_cast<size_t>(col)])
             return false;
     }
     return true;
 }
 
+void TRowOwners::DropGoneRows()
+{
+    const int rows = grid_.RowCount();
+    if (highestRow_ < rows)
+        return;
+    TCache kept;
+    highestRow_ = -1;
+    for (auto& [row, entry] : cache_) {
+        if (row < rows) {
+            highestRow_ = std::max(highestRow_, row);
+            kept.emplace(row, std::move(entry));
+        }
+    }
+    // A map keeps its buckets when its entries go: a new one holds only what is kept.
+    cache_.swap(kept);
+}
+
 std::string TRowOwners::Hint(int row)
 {
+    DropGoneRows();
     const auto cached = cache_.find(row);
-    if (cached != cache_.end() && HoldsCells(cached->second.Cells, row))
-        return cached->second.Hint;
+    if (cached != cache_.end()) {
+        TEntry& entry = cached->second;
+        if (HoldsCells(entry.Cells, row, 0))
+            return entry.Hint;
+        if (HoldsCells(entry.Cells, row, colLocalAddress) &&
+            owners::OwnerStillHolds(entry.Ends, entry.Check)) {
+            for (int col = 0; col < colLocalAddress; ++col)
+                entry.Cells[static_cast<size_t>(col)] = grid_.Cells(col, row);
+            return entry.Hint;
+        }
+        cache_.erase(cached);
+    }
 
     const std::optional<owners::TConnectionEnds> ends = ConnectionOfRow(grid_.Cells(colLocalAddress, row),
         grid_.Cells(colLocalPort, row), grid_.Cells(colRemoteAddress, row), grid_.Cells(colRemotePort, row),
         grid_.Cells(colStateName, row));
     if (!ends)
         return {};
-    const owners::TConnectionOwner owner = owners::FindConnectionOwner(*ends);
+    owners::TOwnerCheck check;
+    const owners::TConnectionOwner owner = owners::FindConnectionOwner(*ends, &check);
     std::string hint = OwnerHintText(owner);
     if (owner.State == owners::TOwnerState::Unknown)
         return hint;  // a failed lookup is asked again next time
@@ -78,7 +116,10 @@ std::string TRowOwners::Hint(int row)
     TEntry& entry = cache_[row];
     for (int col = 0; col < kGridColumns; ++col)
         entry.Cells[static_cast<size_t>(col)] = grid_.Cells(col, row);
+    entry.Ends = *ends;
+    entry.Check = check;
     entry.Hint = hint;
+    highestRow_ = std::max(highestRow_, row);
     return hint;
 }
 

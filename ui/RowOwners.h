@@ -1,6 +1,7 @@
 #pragma once
 // The owner of a grid row's connection, as the row's hint: found from the row's own texts
-// when a view asks, and kept for that row until a refresh writes it anew.
+// when a view asks, and kept for that row while it shows the same connection and the owners
+// layer says that the answer still holds.
 
 #include <array>
 #include <functional>
@@ -28,22 +29,32 @@ public:
     TRowOwners(const TRowOwners&) = delete;
     TRowOwners& operator=(const TRowOwners&) = delete;
 
-    // Looks the owner up on the first question about a row; later questions answer from
-    // the cache for as long as the row's cells are the ones it was asked with. Each refresh
-    // writes every row with its time, so a refresh makes the answers stale without doing
-    // anything here.
+    // Looks the owner up on the first question about a row. Later questions answer from the
+    // cache: at once while the row's cells are the ones it was asked with (no refresh since),
+    // and after a cheap check that the answer still holds while a refresh has rewritten the
+    // row with the same connection (the same texts but the time).
     std::string Hint(int row);
+
+    // Rows whose answers are kept: only rows asked about, and, from the next question on,
+    // none that the grid no longer has.
+    size_t Kept() const { return cache_.size(); }
 
 private:
     using TCells = std::array<std::string, kGridColumns>;
     struct TEntry {
         TCells Cells;
+        owners::TConnectionEnds Ends;
+        owners::TOwnerCheck Check;
         std::string Hint;
     };
-    bool HoldsCells(const TCells& cells, int row) const;
+    using TCache = std::unordered_map<int, TEntry>;
+    bool HoldsCells(const TCells& cells, int row, int firstCol) const;
+    // Drops the answers of rows the grid no longer has, and gives their memory back.
+    void DropGoneRows();
 
     const TStringGrid& grid_;
-    std::unordered_map<int, TEntry> cache_;
+    TCache cache_;
+    int highestRow_ = -1;  // the highest row kept
 };
 
 // The grid's OnRowHint: the owners of its rows.

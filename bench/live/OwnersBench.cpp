@@ -1,8 +1,8 @@
-// One owner lookup (FindConnectionOwner) with 1,000 processes running, each holding 16 open
-// files. The bench runs in namespaces of its own (network, process ids, mounts, with a /proc
-// of its own), so the count is exact whatever else the machine runs. The socket's holder is
-// started last, so the walk over /proc/<pid>/fd passes every other process before it finds
-// the socket: the lookup's worst case. Needs root.
+// The owner lookup with 1,000 processes running, each holding 16 open files or more. The
+// bench runs in namespaces of its own (network, process ids, mounts, with a /proc of its
+// own), so the count is exact whatever else the machine runs. The sockets' holders are
+// started last, so a walk over /proc/<pid>/fd in pid order passes every other process before
+// it finds them: the lookup's worst case. Needs root.
 
 #include <csignal>
 #include <cstdio>
@@ -24,17 +24,32 @@
 
 #include "bench/live/BenchNamespace.h"
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/linux/OwnerFinder.h"
 
 namespace {
 
 constexpr int kProcesses = 1000;
 constexpr int kFilesEach = 16;
-constexpr uint16_t kPort = 7000;
+constexpr uint16_t kPort = 7000;  // held by root, as every other process is
+constexpr uint16_t kOtherUserPort = 7001;  // held by the only process of its user
+constexpr uint16_t kWarmPort = 7002;  // held by a process in the middle
+constexpr uid_t kOtherUser = 4242;
 
 // Children that wait until the bench ends (or dies: they go with it).
 class IdleChildren final {
 public:
-    explicit IdleChildren(int count)
+    IdleChildren() = default;
+    ~IdleChildren()
+    {
+        for (const pid_t pid : pids_)
+            kill(pid, SIGKILL);
+        for (const pid_t pid : pids_)
+            waitpid(pid, nullptr, 0);
+    }
+    IdleChildren(const IdleChildren&) = delete;
+    IdleChildren& operator=(const IdleChildren&) = delete;
+
+    void AddIdle(int count)
     {
         for (int i = 0; i < count; ++i) {
             const pid_t pid = fork();
@@ -47,19 +62,9 @@ public:
                 pids_.push_back(pid);
         }
     }
-    ~IdleChildren()
-    {
-        for (const pid_t pid : pids_)
-            kill(pid, SIGKILL);
-        for (const pid_t pid : pids_)
-            waitpid(pid, nullptr, 0);
-    }
-    IdleChildren(const IdleChildren&) = delete;
-    IdleChildren& operator=(const IdleChildren&) = delete;
 
-    // A child that listens on 127.0.0.1:port itself, started after the others; false when
-    // it could not.
-    bool AddListener(uint16_t port)
+    // A child that listens on 127.0.0.1:port itself, as `uid`; false when it could not.
+    bool AddListener(uint16_t port, uid_t uid = 0)
     {
         int ready[2];
         if (pipe(ready) != 0)
@@ -68,6 +73,8 @@ public:
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(ready[0]);
+            if (uid != 0 && (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0))
+                _exit(1);
             const int fd = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address {};
             address.sin_family = AF_INET;
@@ -131,11 +138,18 @@ owners::TConnectionEnds ListenerEnds(uint16_t port)
     return {htonl(INADDR_LOOPBACK), port, 0, 0, true};
 }
 
-void BM_FindConnectionOwner(benchmark::State& state)
+// Each lookup of a cold bench starts from nothing learned: a finder of its own.
+owners::TConnectionOwner FirstLookup(const owners::TConnectionEnds& ends)
 {
-    const owners::TConnectionEnds ends = ListenerEnds(kPort);
+    owners::TOwnerFinder finder("/proc", &owners::LookUpSocket, geteuid());
+    return finder.Find(ends, nullptr);
+}
+
+void LookUpEach(benchmark::State& state, uint16_t port)
+{
+    const owners::TConnectionEnds ends = ListenerEnds(port);
     for (auto _ : state) {
-        const owners::TConnectionOwner owner = owners::FindConnectionOwner(ends);
+        const owners::TConnectionOwner owner = FirstLookup(ends);
         if (owner.State != owners::TOwnerState::Found) {
             state.SkipWithError("the listener's owner was not found");
             break;
@@ -146,12 +160,62 @@ void BM_FindConnectionOwner(benchmark::State& state)
     state.counters["processes"] = count.processes;
     state.counters["files"] = count.files;
 }
+
+// All processes are one user's: the walk passes every one before the holder.
+void BM_FindConnectionOwner(benchmark::State& state)
+{
+    LookUpEach(state, kPort);
+}
 BENCHMARK(BM_FindConnectionOwner)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The holder is the only process of its user, as a system service is.
+void BM_FindConnectionOwnerOtherUser(benchmark::State& state)
+{
+    LookUpEach(state, kOtherUserPort);
+}
+BENCHMARK(BM_FindConnectionOwnerOtherUser)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Another connection's owner, asked right after one was found.
+void BM_FindConnectionOwnerWarm(benchmark::State& state)
+{
+    if (owners::FindConnectionOwner(ListenerEnds(kPort)).State != owners::TOwnerState::Found) {
+        state.SkipWithError("the first listener's owner was not found");
+        return;
+    }
+    const owners::TConnectionEnds ends = ListenerEnds(kWarmPort);
+    for (auto _ : state) {
+        const owners::TConnectionOwner owner = owners::FindConnectionOwner(ends);
+        if (owner.State != owners::TOwnerState::Found) {
+            state.SkipWithError("the middle listener's owner was not found");
+            break;
+        }
+        benchmark::DoNotOptimize(owner);
+    }
+}
+BENCHMARK(BM_FindConnectionOwnerWarm)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A row asked again after a refresh: the check that the answer still holds.
+void BM_OwnerStillHolds(benchmark::State& state)
+{
+    const owners::TConnectionEnds ends = ListenerEnds(kWarmPort);
+    owners::TOwnerCheck check;
+    if (owners::FindConnectionOwner(ends, &check).State != owners::TOwnerState::Found) {
+        state.SkipWithError("the middle listener's owner was not found");
+        return;
+    }
+    for (auto _ : state) {
+        if (!owners::OwnerStillHolds(ends, check)) {
+            state.SkipWithError("the answer did not hold");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnerStillHolds)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A socket that has gone costs the socket lookup alone.
 void BM_FindClosedConnection(benchmark::State& state)
 {
-    const owners::TConnectionEnds ends = ListenerEnds(kPort + 1);
+    const owners::TConnectionEnds ends = ListenerEnds(kPort + 9);
     for (auto _ : state)
         benchmark::DoNotOptimize(owners::FindConnectionOwner(ends));
 }
@@ -199,10 +263,13 @@ int RunBench()
     // Every child inherits these besides the standard three.
     for (int i = 3; i < kFilesEach; ++i)
         open("/dev/null", O_RDONLY);
-    // This process and the listener's holder are two of the thousand.
-    IdleChildren children(kProcesses - 2);
-    if (!children.AddListener(kPort)) {
-        std::fprintf(stderr, "owners_bench: the listening child did not start\n");
+    // This process and the three listeners' holders are four of the thousand.
+    IdleChildren children;
+    children.AddIdle((kProcesses - 4) / 2);
+    const bool middle = children.AddListener(kWarmPort);
+    children.AddIdle(kProcesses - 4 - (kProcesses - 4) / 2);
+    if (!middle || !children.AddListener(kPort) || !children.AddListener(kOtherUserPort, kOtherUser)) {
+        std::fprintf(stderr, "owners_bench: a listening child did not start\n");
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -16,7 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/sockettables/linux/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr uint32_t kListedStates = 1u << 10 | 1u << 1;  // TCP_LISTEN, TCP_ESTAB
 // Sockets in the dump, or -1 on any failure.
 long Dump(uint32_t states)
 {
-    sockettables::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    posix::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (fd.get() < 0)
         return -1;
     const int bytes = 1 << 20;

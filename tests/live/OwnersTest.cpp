@@ -1,13 +1,17 @@
 // The owner of a connection on the real kernel, in a private network namespace: the process
-// that holds the socket, "closed" once no process does, "not visible" to another user.
+// that holds the socket, "closed" once no process does, "not visible" to another user, with
+// whose socket it is.
 
 #include <climits>
 #include <cstdlib>
 #include <string>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +60,8 @@ TEST_F(LiveOwners, AChildsListenerShowsTheChildsPidNameAndPath)
 
     const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7070));
     EXPECT_EQ(owner,
-        (TConnectionOwner {TOwnerState::Found, static_cast<uint32_t>(child.Pid()), "owned_listener",
-            RealPath(OWNED_LISTENER_PATH)}));
+        owners::FoundOwner(
+            static_cast<uint32_t>(child.Pid()), "owned_listener", RealPath(OWNED_LISTENER_PATH)));
 
     child.End();
     EXPECT_EQ(FindConnectionOwner(ListenerEnds("127.0.0.1", 7070)).State, TOwnerState::Closed);
@@ -110,23 +114,87 @@ TEST_F(LiveOwners, SocketsThatNoProcessHoldsAreClosed)
     EXPECT_EQ(FindConnectionOwner(ListenerEnds("0.0.0.0", 7073)).State, TOwnerState::Found);
 }
 
-TEST_F(LiveOwners, AnotherUsersSocketIsNotVisible)
+bool BecomeNobody()
 {
-    if (geteuid() != 0 || getuid() != 0)
-        GTEST_SKIP() << "needs root to ask as the user nobody";
-    const live::Socket listener = live::TcpListen("127.0.0.1", 7074);
-    ASSERT_TRUE(listener.valid()) << live::LastSocketError();
+    return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+        setresuid(65534, 65534, 65534) == 0;
+}
 
-    // A child that drops to nobody asks for the owner of this (root's) listener; its own copy
-    // of the listener goes first, or it would find itself.
+// A child that holds a listener on 127.0.0.1:port, made by `prepare` first, until it is
+// killed; Pid() is 0 when it could not.
+class ListeningChild final {
+public:
+    ListeningChild(uint16_t port, bool (*prepare)(), int descriptor = -1)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const live::Socket listener = prepare() ? live::TcpListen("127.0.0.1", port) : live::Socket();
+            const bool moved = descriptor < 0 || dup2(listener.fd(), descriptor) == descriptor;
+            const char answer = listener.valid() && moved ? 'y' : 'n';
+            (void)!write(ready[1], &answer, 1);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char answer = 'n';
+        if (pid_ < 0 || read(ready[0], &answer, 1) != 1 || answer != 'y')
+            End();
+        close(ready[0]);
+    }
+    ~ListeningChild() { End(); }
+    ListeningChild(const ListeningChild&) = delete;
+    ListeningChild& operator=(const ListeningChild&) = delete;
+
+    pid_t Pid() const { return pid_ > 0 ? pid_ : 0; }
+
+private:
+    void End()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+    pid_t pid_ = 0;
+};
+
+// 2,000 open files, so that the fd folder takes several reads of the walk.
+bool OpenManyFiles()
+{
+    const rlimit limit {4096, 4096};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    for (int i = 0; i < 2000; ++i) {
+        if (open("/dev/null", O_RDONLY) < 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(LiveOwners, AHolderOfThousandsOfFilesIsFoundAtAHighDescriptor)
+{
+    const ListeningChild child(7076, &OpenManyFiles, 1700);
+    ASSERT_NE(child.Pid(), 0) << "could not open 2,000 files";
+    const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7076));
+    EXPECT_EQ(owner.State, TOwnerState::Found);
+    EXPECT_EQ(owner.Pid, static_cast<uint32_t>(child.Pid()));
+}
+
+// Asks, as the user nobody, for the owner of a listener; exits 0 when the answer is
+// `expected`, 100 when it could not become nobody, 10 + the state it got otherwise.
+void ExpectAsNobody(uint16_t port, const TConnectionOwner& expected)
+{
     const pid_t child = fork();
     if (child == 0) {
-        close(listener.fd());
-        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-            setresuid(65534, 65534, 65534) != 0)
+        if (!BecomeNobody())
             _exit(100);
-        const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7074));
-        _exit(owner == owners::NoOwner(TOwnerState::NotVisible) ? 0 : 10 + static_cast<int>(owner.State));
+        const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", port));
+        _exit(owner == expected ? 0 : 10 + static_cast<int>(owner.State));
     }
     ASSERT_GT(child, 0);
     int status = 0;
@@ -134,6 +202,32 @@ TEST_F(LiveOwners, AnotherUsersSocketIsNotVisible)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "100: could not become nobody; 10 + the state it was given otherwise";
+}
+
+TEST_F(LiveOwners, AnotherUsersSocketIsNotVisibleAndNamesThatUser)
+{
+    if (geteuid() != 0 || getuid() != 0)
+        GTEST_SKIP() << "needs root to ask as the user nobody";
+    // Root's listener, held by a child that stays root.
+    const ListeningChild child(7074, [] { return true; });
+    ASSERT_NE(child.Pid(), 0);
+    TConnectionOwner expected = owners::NoOwner(TOwnerState::NotVisible);
+    expected.User = owners::TSocketUser::Other;
+    expected.UserName = "root";
+    ExpectAsNobody(7074, expected);
+}
+
+TEST_F(LiveOwners, AUsersOwnProcessThatWillNotBeReadIsNotCalledAnotherUsers)
+{
+    if (geteuid() != 0 || getuid() != 0)
+        GTEST_SKIP() << "needs root to ask as the user nobody";
+    // nobody's listener, held by a process of nobody's that may not be read (as setuid
+    // programs and sandboxed ones are).
+    const ListeningChild child(7075, [] { return BecomeNobody() && prctl(PR_SET_DUMPABLE, 0) == 0; });
+    ASSERT_NE(child.Pid(), 0);
+    TConnectionOwner expected = owners::NoOwner(TOwnerState::NotVisible);
+    expected.User = owners::TSocketUser::Own;
+    ExpectAsNobody(7075, expected);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ inline void PrintTo(const TConnectionOwner& owner, std::ostream* out)
     const char* const states[] = {"found", "not visible", "closed", "unknown"};
     *out << states[static_cast<int>(owner.State)] << " pid " << owner.Pid << " \"" << owner.Name << "\" \""
          << owner.Path << '"';
+    const char* const users[] = {"", " (own socket)", " (socket of user "};
+    *out << users[static_cast<int>(owner.User)];
+    if (owner.User == TSocketUser::Other)
+        *out << owner.UserName << ')';
 }
 
 }  // namespace owners

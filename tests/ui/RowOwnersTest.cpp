@@ -1,5 +1,6 @@
 // The row hint: a grid row's texts read back into its connection, the owner's text, and
-// the lookup made only when a row's hint is asked, once per row until a refresh.
+// the lookup made only when a row's hint is asked, once per row while the row shows the same
+// connection and its answer holds.
 
 #include "ui/RowOwners.h"
 #include "platform/owners/fake/FakeConnectionOwners.h"
@@ -11,6 +12,15 @@ namespace {
 using owners::TConnectionEnds;
 using owners::TConnectionOwner;
 using owners::TOwnerState;
+using owners::TSocketUser;
+
+TConnectionOwner NotVisible(TSocketUser user, const std::string& name)
+{
+    TConnectionOwner owner = owners::NoOwner(TOwnerState::NotVisible);
+    owner.User = user;
+    owner.UserName = name;
+    return owner;
+}
 
 TEST(ConnectionOfRow, ReadsTheConnectionBackFromTheRowsTexts)
 {
@@ -56,12 +66,16 @@ TEST(OwnerHintText, NamesTheProgramOrSaysPlainlyWhyNot)
         std::string text;
     };
     const Case cases[] = {
-        {{TOwnerState::Found, 1234, "sshd", "/usr/sbin/sshd"}, "pid 1234: sshd\n/usr/sbin/sshd"},
-        {{TOwnerState::Found, 77, "prog", "C:\\Program Files\\Prog\\prog.exe"},
+        {owners::FoundOwner(1234, "sshd", "/usr/sbin/sshd"), "pid 1234: sshd\n/usr/sbin/sshd"},
+        {owners::FoundOwner(77, "prog", "C:\\Program Files\\Prog\\prog.exe"),
             "pid 77: prog\nC:\\Program Files\\Prog\\prog.exe"},
-        {{TOwnerState::Found, 5, "gone", ""}, "pid 5: gone"},
-        {owners::NoOwner(TOwnerState::NotVisible), "owner not visible (another user's process)"},
-        {owners::NoOwner(TOwnerState::NotVisible, 4), "pid 4: owner not visible (another user's process)"},
+        {owners::FoundOwner(5, "gone", ""), "pid 5: gone"},
+        {owners::FoundOwner(4, "System", ""), "pid 4: System"},
+        {NotVisible(TSocketUser::Own, ""), "owner not visible (a process of yours that cannot be read)"},
+        {NotVisible(TSocketUser::Other, "root"), "owner not visible (socket of user root)"},
+        {NotVisible(TSocketUser::Other, "4243"), "owner not visible (socket of user 4243)"},
+        {owners::NoOwner(TOwnerState::NotVisible, 1234),
+            "pid 1234: owner not visible (no access to the process)"},
         {owners::NoOwner(TOwnerState::Closed), "connection closed"},
         {owners::NoOwner(TOwnerState::Unknown), ""},
     };
@@ -76,8 +90,8 @@ protected:
         owners::fake::Reset();
         fake::SetTcpRows({Listener(fake::Address(127, 0, 0, 1), 8080),
             Established(fake::Address(127, 0, 0, 1), 49152, fake::Address(127, 0, 0, 1), 8080)});
-        owners::fake::SetOwner(listener, {TOwnerState::Found, 321, "server", "/opt/server"});
-        owners::fake::SetOwner(client, owners::NoOwner(TOwnerState::NotVisible));
+        owners::fake::SetOwner(listener, owners::FoundOwner(321, "server", "/opt/server"));
+        owners::fake::SetOwner(client, NotVisible(TSocketUser::Other, "root"));
         step = std::chrono::seconds(1);  // each refresh writes its rows with a new time
     }
     ~RowOwnersTest() override { owners::fake::Reset(); }
@@ -99,7 +113,7 @@ TEST_F(RowOwnersTest, ARefreshLooksNothingUpAndEachRowsHintLooksItsConnectionUpO
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(Hint(0), "");
         EXPECT_EQ(Hint(1), "pid 321: server\n/opt/server");
-        EXPECT_EQ(Hint(2), "owner not visible (another user's process)");
+        EXPECT_EQ(Hint(2), "owner not visible (socket of user root)");
         EXPECT_EQ(Hint(3), "");
     }
     EXPECT_EQ(owners::fake::Lookups(), (std::vector<TConnectionEnds> {listener, client}));
@@ -121,7 +135,21 @@ TEST_F(RowOwnersTest, ARefreshNeverAsksForARowsHint)
     EXPECT_EQ(Lookups(), 0u);
 }
 
-TEST_F(RowOwnersTest, AfterARefreshTheRowsOwnerIsLookedUpAgain)
+TEST_F(RowOwnersTest, ARepeatAfterARefreshOnlyChecksThatTheAnswerHolds)
+{
+    form->TimerTimer(nullptr);
+    ASSERT_EQ(Hint(1), "pid 321: server\n/opt/server");
+    ASSERT_EQ(Hint(2), "owner not visible (socket of user root)");
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        form->TimerTimer(nullptr);
+        EXPECT_EQ(Hint(1), "pid 321: server\n/opt/server");
+        EXPECT_EQ(Hint(2), "owner not visible (socket of user root)");
+    }
+    EXPECT_EQ(Lookups(), 2u);
+    EXPECT_EQ(owners::fake::Checks().size(), 6u);  // once per row per refresh, not per question
+}
+
+TEST_F(RowOwnersTest, AfterARefreshAChangedOwnerIsLookedUpAgain)
 {
     form->TimerTimer(nullptr);
     ASSERT_EQ(Hint(1), "pid 321: server\n/opt/server");
@@ -133,8 +161,25 @@ TEST_F(RowOwnersTest, AfterARefreshTheRowsOwnerIsLookedUpAgain)
     // The same row index showing another connection after a clear is another row.
     fake::SetTcpRows({Established(fake::Address(127, 0, 0, 1), 49152, fake::Address(127, 0, 0, 1), 8080)});
     form->TimerTimer(nullptr);
-    EXPECT_EQ(Hint(1), "owner not visible (another user's process)");
+    EXPECT_EQ(Hint(1), "owner not visible (socket of user root)");
     EXPECT_EQ(Lookups(), 3u);
+}
+
+// Rows that have gone leave no answers behind.
+TEST_F(RowOwnersTest, AnswersOfRowsThatHaveGoneAreDropped)
+{
+    fake::SetTcpRows(DistinctConnections(900));
+    form->TimerTimer(nullptr);
+    TRowOwners rowOwners(*form->sgConnHist);
+    for (int row = 1; row < RowCount() - 1; ++row)
+        rowOwners.Hint(row);
+    ASSERT_EQ(rowOwners.Kept(), 900u);
+
+    fake::SetTcpRows(DistinctConnections(50));
+    form->TimerTimer(nullptr);
+    ASSERT_EQ(RowCount(), 52);
+    rowOwners.Hint(1);
+    EXPECT_LE(rowOwners.Kept(), 51u);  // the rows that hold connections and the open row
 }
 
 }  // namespace

@@ -6,15 +6,32 @@ namespace owners {
 
 namespace {
 
+struct Answer {
+    TConnectionEnds ends;
+    TConnectionOwner owner;
+    uint64_t version = 0;  // changes with each SetOwner: what a check compares
+};
+
 struct Script {
-    std::vector<std::pair<TConnectionEnds, TConnectionOwner>> answers;
+    std::vector<Answer> answers;
     std::vector<TConnectionEnds> lookups;
+    std::vector<TConnectionEnds> checks;
+    uint64_t versions = 0;
 };
 
 Script& TheScript()
 {
     static Script script;
     return script;
+}
+
+const Answer* AnswerOf(const TConnectionEnds& ends)
+{
+    for (const Answer& answer : TheScript().answers) {
+        if (answer.ends == ends)
+            return &answer;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -26,13 +43,16 @@ void fake::Reset()
 
 void fake::SetOwner(const TConnectionEnds& ends, TConnectionOwner owner)
 {
-    for (auto& [known, answer] : TheScript().answers) {
-        if (known == ends) {
-            answer = std::move(owner);
+    Script& script = TheScript();
+    const uint64_t version = ++script.versions;
+    for (Answer& answer : script.answers) {
+        if (answer.ends == ends) {
+            answer.owner = std::move(owner);
+            answer.version = version;
             return;
         }
     }
-    TheScript().answers.emplace_back(ends, std::move(owner));
+    script.answers.push_back({ends, std::move(owner), version});
 }
 
 const std::vector<TConnectionEnds>& fake::Lookups()
@@ -40,14 +60,25 @@ const std::vector<TConnectionEnds>& fake::Lookups()
     return TheScript().lookups;
 }
 
-TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends)
+const std::vector<TConnectionEnds>& fake::Checks()
+{
+    return TheScript().checks;
+}
+
+TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* check)
 {
     TheScript().lookups.push_back(ends);
-    for (const auto& [known, answer] : TheScript().answers) {
-        if (known == ends)
-            return answer;
-    }
-    return NoOwner(TOwnerState::Closed);
+    const Answer* answer = AnswerOf(ends);
+    if (check)
+        *check = {true, answer ? answer->version : 0, 0, 0};
+    return answer ? answer->owner : NoOwner(TOwnerState::Closed);
+}
+
+bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
+{
+    TheScript().checks.push_back(ends);
+    const Answer* answer = AnswerOf(ends);
+    return check.Valid && check.Socket == (answer ? answer->version : 0);
 }
 
 }  // namespace owners

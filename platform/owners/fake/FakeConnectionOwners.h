@@ -1,6 +1,7 @@
 #pragma once
 // Control of the scripted owners: each connection answers what was set for it, any other
-// "closed". Not thread-safe: tests drive it from one thread.
+// "closed". An answer holds until its connection's script changes. Not thread-safe: tests
+// drive it from one thread.
 
 #include <vector>
 
@@ -8,10 +9,12 @@
 
 namespace owners::fake {
 
-// Forgets every answer and every lookup.
+// Forgets every answer, every lookup and every check.
 void Reset();
 void SetOwner(const TConnectionEnds& ends, TConnectionOwner owner);
-// Every connection looked up since the last Reset, in order.
+// Every connection looked up (FindConnectionOwner) since the last Reset, in order.
 const std::vector<TConnectionEnds>& Lookups();
+// Every connection whose earlier answer was checked (OwnerStillHolds) since the last Reset.
+const std::vector<TConnectionEnds>& Checks();
 
 }  // namespace owners::fake

@@ -1,35 +1,41 @@
-// The owner on Linux, found as the system's own socket tools find it: the socket's inode
-// from sock_diag, then that inode among the processes' open files.
+// The owner on Linux: one finder for the program, so that what one lookup learns serves the
+// next.
+
+#include <mutex>
+#include <optional>
+#include <unistd.h>
 
 #include "platform/owners/ConnectionOwners.h"
-#include "platform/owners/linux/ProcessFiles.h"
-#include "platform/owners/linux/SocketLookup.h"
+#include "platform/owners/linux/OwnerFinder.h"
 
 namespace owners {
 
-TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends)
-{
-    static const std::string procRoot = "/proc";
-    const TSocketLookup socket = LookUpSocket(ends);
-    switch (socket.Outcome) {
-    case TSocketLookup::Failed:
-        return NoOwner(TOwnerState::Unknown);
-    case TSocketLookup::Missing:
-        return NoOwner(TOwnerState::Closed);
-    case TSocketLookup::Found:
-        break;
-    }
-    // No inode: the socket lingers only in the kernel (closed by its program, or waiting out
-    // its time after the close).
-    if (socket.Inode == 0)
-        return NoOwner(TOwnerState::Closed);
+namespace {
 
-    // The socket is there but no process we may read holds it: another user's, or one of a
-    // process id namespace that this /proc does not show.
-    const uint32_t holder = FindSocketHolder(socket.Inode, procRoot);
-    if (holder == 0)
-        return NoOwner(TOwnerState::NotVisible);
-    return {TOwnerState::Found, holder, ProcessName(holder, procRoot), ProcessPath(holder, procRoot)};
+std::mutex finderLock;
+
+// The finder of the user asking now: a process that changes its user starts afresh.
+TOwnerFinder& Finder()
+{
+    static std::optional<TOwnerFinder> finder;
+    const uint32_t user = geteuid();
+    if (!finder || finder->User() != user)
+        finder.emplace("/proc", &LookUpSocket, user);
+    return *finder;
+}
+
+}  // namespace
+
+TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* check)
+{
+    const std::lock_guard lock(finderLock);
+    return Finder().Find(ends, check);
+}
+
+bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
+{
+    const std::lock_guard lock(finderLock);
+    return Finder().StillHolds(ends, check);
 }
 
 }  // namespace owners

@@ -1,60 +1,17 @@
-// A walk over /proc/<pid>/fd with the calls relative to an open folder (openat, readlinkat),
-// so each link costs one system call and no path is built per file.
-
 #include "platform/owners/linux/ProcessFiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/syscall.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/sockettables/linux/FileDescriptor.h"
 
 namespace owners {
 
 namespace {
-
-// Every system call counts here (a thousand processes, a dozen links each): the folders are
-// read with getdents64 into one buffer, without the dirent stream's own calls.
-class DirectoryEntries final {
-public:
-    explicit DirectoryEntries(int fd) : fd_(fd) { }
-
-    bool IsOpen() const { return fd_.get() >= 0; }
-    int Fd() const { return fd_.get(); }
-    // Calls visit(name) for every entry but "." and ".." until it returns true; returns
-    // whether one did.
-    template <typename Visit> bool Find(Visit visit)
-    {
-        alignas(8) char buffer[16384];
-        for (;;) {
-            const long got = syscall(SYS_getdents64, fd_.get(), buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            for (long at = 0; at < got;) {
-                // d_reclen (an unsigned short) sits after the 8-byte inode and 8-byte offset.
-                unsigned short length = 0;
-                std::memcpy(&length, buffer + at + 16, sizeof length);
-                const char* name = buffer + at + 19;
-                if (length == 0)
-                    return false;
-                if (name[0] != '.' && visit(name))
-                    return true;
-                at += length;
-            }
-            // Room was left for the longest entry: proc's folders fill the buffer while they
-            // have entries, so the folder has ended (and the empty read that says so is saved).
-            if (got + kLongestEntry <= static_cast<long>(sizeof buffer))
-                return false;
-        }
-    }
-
-private:
-    static constexpr long kLongestEntry = 19 + 256 + 8;  // header, name and terminator, padding
-    sockettables::FileDescriptor fd_;
-};
 
 bool ParsePid(const char* name, uint32_t* pid)
 {
@@ -63,59 +20,110 @@ bool ParsePid(const char* name, uint32_t* pid)
     return error == std::errc {} && stop == end && *pid != 0;
 }
 
-}  // namespace
-
-uint32_t FindSocketHolder(uint64_t inode, const std::string& procRoot)
+// "socket:[12345]" gives 12345; any other link gives 0.
+uint64_t SocketInode(std::string_view link)
 {
-    uint32_t holder = 0;
-    DirectoryEntries proc(open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!proc.IsOpen())
-        return holder;
-    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
-    char fdPath[32];
-    char link[64];
-    proc.Find([&](const char* entry) {
-        uint32_t pid = 0;
-        if (!ParsePid(entry, &pid))
-            return false;
-        std::snprintf(fdPath, sizeof fdPath, "%u/fd", pid);
-        DirectoryEntries fds(openat(proc.Fd(), fdPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fds.IsOpen())
-            return false;  // another user's process, or one that has ended since the listing
-        const bool holds = fds.Find([&](const char* fd) {
-            const ssize_t length = readlinkat(fds.Fd(), fd, link, sizeof link);
-            return length == static_cast<ssize_t>(wanted.size()) &&
-                std::memcmp(link, wanted.data(), wanted.size()) == 0;
-        });
-        if (holds)
-            holder = pid;
-        return holds;
-    });
-    return holder;
+    constexpr std::string_view prefix = "socket:[";
+    if (link.size() < prefix.size() + 2 || link.substr(0, prefix.size()) != prefix || link.back() != ']')
+        return 0;
+    uint64_t inode = 0;
+    const char* first = link.data() + prefix.size();
+    const char* last = link.data() + link.size() - 1;
+    const auto [stop, error] = std::from_chars(first, last, inode);
+    return error == std::errc {} && stop == last ? inode : 0;
 }
 
-std::string ProcessName(uint32_t pid, const std::string& procRoot)
+int OpenProcessFolder(int procFd, uint32_t pid)
 {
-    const std::string path = procRoot + "/" + std::to_string(pid) + "/comm";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "%u", pid);
+    return openat(procFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read)
+{
+    std::vector<uint32_t> pids;
+    if (lseek(procFd, 0, SEEK_SET) != 0)
+        return pids;
+    FindEntry(
+        procFd,
+        [&](const char* name) {
+            uint32_t pid = 0;
+            if (ParsePid(name, &pid))
+                pids.push_back(pid);
+            return false;
+        },
+        read);
+    return pids;
+}
+
+std::optional<uint32_t> ProcessUser(int procFd, uint32_t pid)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%u", pid);
+    struct stat status { };
+    if (fstatat(procFd, name, &status, 0) != 0)
+        return std::nullopt;
+    return status.st_uid;
+}
+
+bool ReadSockets(int procFd, uint32_t pid, std::vector<TOpenSocket>& sockets)
+{
+    sockets.clear();
+    char path[32];
+    std::snprintf(path, sizeof path, "%u/fd", pid);
+    const posix::FileDescriptor fds(openat(procFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fds.get() < 0)
+        return false;
+    char link[64];
+    FindEntry(fds.get(), [&](const char* fd) {
+        const ssize_t length = readlinkat(fds.get(), fd, link, sizeof link);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof link))
+            return false;
+        const uint64_t inode = SocketInode({link, static_cast<size_t>(length)});
+        uint32_t number = 0;
+        if (inode != 0 && std::from_chars(fd, fd + std::strlen(fd), number).ec == std::errc {})
+            sockets.push_back({number, inode});
+        return false;
+    });
+    return true;
+}
+
+TProcessFolder::TProcessFolder(int procFd, uint32_t pid) : folder_(OpenProcessFolder(procFd, pid))
+{
+}
+
+bool TProcessFolder::Holds(uint32_t fd, uint64_t inode) const
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "fd/%u", fd);
+    char link[64];
+    const ssize_t length = readlinkat(folder_.get(), path, link, sizeof link);
+    return length > 0 && length < static_cast<ssize_t>(sizeof link) &&
+        SocketInode({link, static_cast<size_t>(length)}) == inode;
+}
+
+std::optional<std::string> TProcessFolder::Name() const
+{
+    const posix::FileDescriptor file(openat(folder_.get(), "comm", O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
     char text[64];
-    const ssize_t length = read(fd, text, sizeof text);
-    close(fd);
+    const ssize_t length = read(file.get(), text, sizeof text);
     if (length <= 0)
-        return {};
+        return std::nullopt;
     std::string name(text, static_cast<size_t>(length));
     if (name.back() == '\n')
         name.pop_back();
     return name;
 }
 
-std::string ProcessPath(uint32_t pid, const std::string& procRoot)
+std::string TProcessFolder::Path() const
 {
-    const std::string path = procRoot + "/" + std::to_string(pid) + "/exe";
     std::string target(4096, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    const ssize_t length = readlinkat(folder_.get(), "exe", target.data(), target.size());
     if (length <= 0 || static_cast<size_t>(length) >= target.size())
         return {};
     target.resize(static_cast<size_t>(length));

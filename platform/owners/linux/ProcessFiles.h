@@ -1,19 +1,50 @@
 #pragma once
-// The processes' open files under /proc: who holds a socket, and a process's program.
+// The processes under /proc and their open sockets, read with calls relative to open
+// folders (openat, readlinkat), so each link costs one system call and no path is built per
+// file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/linux/FileDescriptor.h"
+#include "platform/owners/linux/DirectoryEntries.h"
 
 namespace owners {
 
-// Searches the socket's inode among the /proc/<pid>/fd links this user may read; returns the
-// first process (lowest id) that holds it, 0 when none of those does. `procRoot` is the
-// proc mount ("/proc").
-uint32_t FindSocketHolder(uint64_t inode, const std::string& procRoot);
+// The process ids under the open proc folder `procFd`, from its start to its end.
+std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read = ReadEntries);
 
-// The process's command name (/proc/<pid>/comm without its line end) and the full path of
-// its program (/proc/<pid>/exe); empty when the process has gone or hides them.
-std::string ProcessName(uint32_t pid, const std::string& procRoot);
-std::string ProcessPath(uint32_t pid, const std::string& procRoot);
+// The user a process runs as: the owner of its /proc/<pid> folder (no file read). None when
+// it has gone.
+std::optional<uint32_t> ProcessUser(int procFd, uint32_t pid);
+
+struct TOpenSocket {
+    uint32_t Fd = 0;  // the descriptor number in its process
+    uint64_t Inode = 0;
+};
+
+// Replaces `sockets` with the sockets among the process's open files; false when its fd
+// folder cannot be read (another user's process, one that will not be read, or one gone).
+bool ReadSockets(int procFd, uint32_t pid, std::vector<TOpenSocket>& sockets);
+
+// One process through its own open /proc/<pid> folder: every answer is that process's,
+// never a later one's that took its id, and fails once it has ended.
+class TProcessFolder final {
+public:
+    TProcessFolder(int procFd, uint32_t pid);
+
+    bool IsOpen() const { return folder_.get() >= 0; }
+    // Whether the process holds the socket `inode` at descriptor `fd`.
+    bool Holds(uint32_t fd, uint64_t inode) const;
+    // The command name (comm, without its line end); none once the process has ended.
+    std::optional<std::string> Name() const;
+    // The program's full path (exe); empty when the process hides it or has ended.
+    std::string Path() const;
+
+private:
+    posix::FileDescriptor folder_;
+};
 
 }  // namespace owners

@@ -1,5 +1,5 @@
-// The program's path through the process's own handle, opened with the least right that
-// gives it (PROCESS_QUERY_LIMITED_INFORMATION), so that more processes answer.
+// The program's path and start through the process's own handle, opened with the least
+// right that gives them (PROCESS_QUERY_LIMITED_INFORMATION), so that more processes answer.
 
 #include <windows.h>
 
@@ -28,17 +28,27 @@ struct HandleCloser {
 
 }  // namespace
 
-std::string ProgramPath(uint32_t pid)
+TProcessImage ReadProcessImage(uint32_t pid)
 {
     const std::unique_ptr<void, HandleCloser> process(
         OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process)
         return {};
+    TProcessImage image;
+    image.Opened = true;
     std::vector<wchar_t> path(32768);
     DWORD length = static_cast<DWORD>(path.size());
-    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
-        return {};
-    return Utf8Of(path.data(), static_cast<int>(length));
+    if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
+        image.Path = Utf8Of(path.data(), static_cast<int>(length));
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (GetProcessTimes(process.get(), &created, &exited, &kernel, &user))
+        image.Created = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return image;
+}
+
+std::string ProgramPath(uint32_t pid)
+{
+    return ReadProcessImage(pid).Path;
 }
 
 }  // namespace owners

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/sockettables/linux/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 #include "platform/sockettables/linux/ResultCodes.h"
 
 namespace sockettables {
@@ -147,7 +147,7 @@ uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     rows.clear();
     const std::string path = Root() + (kind == TableKind::Tcp ? "/net/tcp" : "/net/udp");
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    posix::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return ResultFromErrno(errno);
     // Files of /proc report no size; read until the end.

@@ -44,7 +44,7 @@ TEST(ProgramPath, GivesThisProgramsFullPathInUtf8)
 }
 
 // Windows gives each socket's process id. Wine 8 gives 0 for every socket, this program's
-// too: the row is found, but its owner is the plain line.
+// too: the row is found, and its owner is the one Windows names pid 0 by.
 TEST_F(WindowsOwners, ThisProgramsListenerAndConnectionShowThisProgram)
 {
     const winsock::Socket listener = winsock::TcpListen("127.0.0.1", 0);
@@ -61,13 +61,11 @@ TEST_F(WindowsOwners, ThisProgramsListenerAndConnectionShowThisProgram)
     for (const TConnectionEnds& end : ends) {
         const TConnectionOwner owner = FindConnectionOwner(end);
         if (owner.Pid == 0) {
-            std::printf("port %u: the system gave no owner pid (as Wine does)\n", end.LocalPort);
-            EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible));
+            std::printf("port %u: the system gave owner pid 0 (as Wine does)\n", end.LocalPort);
+            EXPECT_EQ(owner, owners::FoundOwner(0, "System Idle Process", ""));
             continue;
         }
-        EXPECT_EQ(owner,
-            (TConnectionOwner {
-                TOwnerState::Found, GetCurrentProcessId(), "owners_windows_test.exe", OwnPath()}));
+        EXPECT_EQ(owner, owners::FoundOwner(GetCurrentProcessId(), "owners_windows_test.exe", OwnPath()));
     }
 }
 
@@ -99,6 +97,24 @@ TEST_F(WindowsOwners, ASocketGoneIsClosed)
     // A connection is not the listener of the same local end.
     EXPECT_EQ(FindConnectionOwner({kLoopback, port, kLoopback, 47012, false}),
         owners::NoOwner(TOwnerState::Closed));
+}
+
+TEST_F(WindowsOwners, AnAnswerHoldsUntilItsSocketGoes)
+{
+    uint16_t port = 0;
+    owners::TOwnerCheck check;
+    {
+        const winsock::Socket listener = winsock::TcpListen("127.0.0.1", 0);
+        ASSERT_TRUE(listener.valid()) << winsock::LastError();
+        port = listener.port();
+        ASSERT_NE(FindConnectionOwner({kLoopback, port, 0, 0, true}, &check).State, TOwnerState::Closed);
+        EXPECT_TRUE(owners::OwnerStillHolds({kLoopback, port, 0, 0, true}, check));
+        EXPECT_FALSE(owners::OwnerStillHolds({kLoopback, port, 0, 0, true}, owners::TOwnerCheck {}));
+    }
+    EXPECT_FALSE(owners::OwnerStillHolds({kLoopback, port, 0, 0, true}, check));
+    owners::TOwnerCheck closed;
+    ASSERT_EQ(FindConnectionOwner({kLoopback, port, 0, 0, true}, &closed).State, TOwnerState::Closed);
+    EXPECT_TRUE(owners::OwnerStillHolds({kLoopback, port, 0, 0, true}, closed));
 }
 
 TEST_F(WindowsOwners, AListenerOfAProgramOutsideIsNotTakenForOurs)

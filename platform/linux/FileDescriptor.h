@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace sockettables {
+namespace posix {
 
 class FileDescriptor final {
 public:
@@ -22,4 +22,4 @@ private:
     int fd_;
 };
 
-}  // namespace sockettables
+}  // namespace posix

@@ -1,0 +1,58 @@
+#pragma once
+// The owner of a connection on Linux, found as the system's own socket tools find it: the
+// socket's inode and user from sock_diag (or /proc/net/tcp where sock_diag has no TCP
+// handler), then that inode among the processes' open files. What a walk over the processes
+// learns (every socket it passed, with its holder) answers later lookups for as long as a
+// holder still holds its socket.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/linux/FileDescriptor.h"
+#include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/linux/SocketLookup.h"
+
+namespace owners {
+
+// The kernel's answer for one socket; a seam, so tests can script it.
+using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends);
+
+class TOwnerFinder final {
+public:
+    // `procRoot` is the proc mount ("/proc"), `user` the user asking (its effective uid).
+    // Without the proc folder every lookup fails (Unknown).
+    TOwnerFinder(std::string procRoot, TLookUpSocket lookUp, uint32_t user);
+    TOwnerFinder(const TOwnerFinder&) = delete;
+    TOwnerFinder& operator=(const TOwnerFinder&) = delete;
+
+    TConnectionOwner Find(const TConnectionEnds& ends, TOwnerCheck* check);
+    bool StillHolds(const TConnectionEnds& ends, const TOwnerCheck& check);
+
+    uint32_t User() const { return user_; }
+    // How many walks over the processes this finder has made.
+    int Walks() const { return walks_; }
+
+private:
+    struct THolder {
+        uint32_t Pid = 0;
+        uint32_t Fd = 0;
+    };
+
+    TSocketLookup LookUp(const TConnectionEnds& ends) const;
+    // Walks the processes for the socket's holder, the socket user's processes first when
+    // that user is not the one asking; what it passes replaces what earlier walks learned of
+    // the same processes. Found: learned_ holds the socket.
+    bool Walk(uint64_t inode, uint32_t socketUser);
+    TConnectionOwner NotVisible(uint32_t socketUser);
+
+    std::string procRoot_;
+    posix::FileDescriptor proc_;  // the proc folder, open for the finder's life
+    TLookUpSocket lookUp_;
+    uint32_t user_;
+    int walks_ = 0;
+    std::unordered_map<uint64_t, THolder> learned_;  // socket inode: its holder
+    std::unordered_map<uint32_t, std::string> userNames_;
+};
+
+}  // namespace owners
