@@ -80,7 +80,7 @@ public:
     }
 
     // The view goes before the image list that sets its row height.
-    ~TGridPeer() override { DestroyHandle(); }
+    ~TGridPeer() override { DestroyChild(); }
 
     void Changed(TChange what) override
     {
