@@ -44,10 +44,8 @@ protected:
     {
         switch (msg) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
-            Paint(dc);
-            EndPaint(Handle(), &ps);
+            const TPaint paint(Handle());
+            Paint(paint.Dc());
             *result = 0;
             return true;
         }
