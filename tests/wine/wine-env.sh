@@ -25,7 +25,12 @@
 # wine_home_check DIR    fails, naming them, when the home DIR holds Wine's menu entries,
 #                        desktop files or MIME types
 # wine_hold_sockets SCRIPT   starts python3 SCRIPT, which holds its sockets until the shell's
-#                        file descriptor 3 closes; returns once it says "ready", fails else
+#                        file descriptor 3 closes; returns once it says "ready", fails else.
+#                        Its pipe and its output are in a folder of its own (mktemp -d),
+#                        removed once it is ready
+# wine_release_sockets   closes descriptor 3, so the sockets go, and removes that folder if
+#                        it is still there: for the caller's EXIT trap, which so covers a
+#                        script ended while the sockets were being opened
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
 # (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
@@ -109,16 +114,28 @@ wine_private_prefix() {
 }
 
 wine_hold_sockets() {
-  local fifo
-  fifo="$(mktemp -u)"
-  mkfifo "$fifo"
-  python3 "$1" <"$fifo" >"$fifo.out" &
-  exec 3>"$fifo"
-  rm -f "$fifo"
+  wine_sockets_dir="$(mktemp -d)"
+  mkfifo "$wine_sockets_dir/hold"
+  python3 "$1" <"$wine_sockets_dir/hold" >"$wine_sockets_dir/out" &
+  exec 3>"$wine_sockets_dir/hold"
   for _ in $(seq 100); do
-    grep -q ready "$fifo.out" 2>/dev/null && break
+    grep -q ready "$wine_sockets_dir/out" 2>/dev/null && break
     sleep 0.05
   done
-  grep -q ready "$fifo.out" 2>/dev/null || { echo "$1 did not get ready" >&2; rm -f "$fifo.out"; return 1; }
-  rm -f "$fifo.out"
+  grep -q ready "$wine_sockets_dir/out" 2>/dev/null || { echo "$1 did not get ready" >&2; return 1; }
+  # Both ends hold the pipe and the output open: their names can go now, and even a script
+  # killed from here on (no trap runs) leaves nothing.
+  wine_release_sockets_dir
+}
+
+wine_release_sockets_dir() {
+  if [ -n "${wine_sockets_dir:-}" ]; then
+    rm -rf "$wine_sockets_dir"
+    wine_sockets_dir=
+  fi
+}
+
+wine_release_sockets() {
+  exec 3>&- 2>/dev/null || true
+  wine_release_sockets_dir
 }
