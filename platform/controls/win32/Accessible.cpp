@@ -14,8 +14,8 @@ bool IsSelf(const VARIANT& id)
 }
 
 // The standard object of the window, the answers of a push button put over it. (The system's
-// own proxy of the Button class would do as much, but not every system that runs the program
-// has it.)
+// proxy of its Button class, CreateStdAccessibleProxy, would do as much on Windows, but Wine
+// has only a stub of it, which ends the program when called.)
 class TPushButtonAccessible final : public IAccessible {
 public:
     TPushButtonAccessible(HWND hwnd, IAccessible* standard) : hwnd_(hwnd), standard_(standard) { }
