@@ -1,5 +1,6 @@
 #include "ui/TForm1.h"
 
+#include "platform/clock/SystemClock.h"
 #include "platform/controls/Peers.h"
 
 TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))

@@ -5,10 +5,11 @@
 # --ticks 1 and --ticks 3; the difference of the two totals is two refreshes, so
 #   instructions per row = (total(3) - total(1)) / 2 / rows
 # where rows is the table's row count (a bare dump's count of the namespace's listening and
-# established sockets), and 2 is the refreshes callgrind counted, should the timer have added
-# one under its slowness. With
-# -t TOP also prints the TOP functions that cost most per row per refresh, by the same
-# difference of their own (self) instructions.
+# established sockets), and 2 is the difference of the refreshes callgrind counted:
+# portulon-tick calls the timer's handler itself, --ticks times (the window's timer is
+# unbound), so the counts are 1 and 3; counted, not assumed, so that a run in which no refresh
+# ran stops the script. With -t TOP also prints the TOP functions that cost most per row per
+# refresh, by the same difference of their own (self) instructions.
 #
 # usage: bench/scale/instructions.sh [-b BUILD_DIR] [-t TOP] N [N ...]
 # Needs root (or unprivileged user namespaces) for the network namespace, and valgrind.
@@ -40,9 +41,9 @@ command -v valgrind >/dev/null || { echo "instructions.sh: valgrind missing (scr
 
 # The total of a callgrind output file: its "totals:" (or "summary:") line.
 total_of() { awk '/^(totals|summary):/ { print $2; exit }' "$1"; }
-# The refreshes a callgrind output file saw: the calls of the timer's handler. A refresh that
-# takes longer than the timer's interval under callgrind lets the timer add one, so the
-# difference of the runs is divided by the refreshes counted, not by 2.
+# The refreshes a callgrind output file saw: the calls of the timer's handler, which only
+# portulon-tick makes, one per --ticks; the difference of the runs is divided by the
+# difference of these counts.
 refreshes_of() {
   awk '
     /^c?fn=\([0-9]+\)/ {

@@ -8,7 +8,6 @@
 // peer may defer showing a change to the next turn of the event loop, but reads of the
 // control's state (Cells, Lines, State, Caption) are always up to date.
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -91,7 +90,3 @@ void ShowErrorBox(const std::string& text);
 
 // The regional date and time settings of the user's locale, read once at start-up.
 TRegionalSettings ReadSystemRegionalSettings();
-
-// The system's wall clock as the system keeps it from tick to tick (a few milliseconds' steps),
-// the cheap reading: the window reads it for every row it writes, and shows whole seconds.
-std::chrono::system_clock::time_point ReadSystemClock();

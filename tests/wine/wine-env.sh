@@ -25,7 +25,21 @@
 # wine_home_check DIR    fails, naming them, when the home DIR holds Wine's menu entries,
 #                        desktop files or MIME types
 # wine_hold_sockets SCRIPT   starts python3 SCRIPT, which holds its sockets until the shell's
-#                        file descriptor 3 closes; returns once it says "ready", fails else
+#                        file descriptor 3 closes; returns once it says "ready", fails else.
+#                        Its pipe and its output are in a folder of its own (mktemp -d),
+#                        removed once it is ready
+# wine_release_sockets   closes descriptor 3, so the sockets go, and removes that folder if
+#                        it is still there: for the caller's EXIT trap, which so covers a
+#                        script ended while the sockets were being opened
+# wine_wait_for CMD [ARGS ...]   runs CMD in the background and waits for it: a signal the
+#                        script traps (INT, TERM) then runs its trap at once, where with CMD in
+#                        the foreground bash would run it only after CMD had ended. A command
+#                        in the background ignores INT: the trap ends it with wine_end_waited
+# wine_end_waited        ends the command wine_wait_for is waiting for, if any (TERM), and
+#                        waits for it to go
+# wine_virtual_display WxHxD   starts Xvfb with a screen of that size on a free display and
+#                        sets DISPLAY and XAUTHORITY to it; as the script's own child (not
+#                        under xvfb-run) it lets the script's traps end it: wine_end_display
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
 # (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
@@ -109,16 +123,84 @@ wine_private_prefix() {
 }
 
 wine_hold_sockets() {
-  local fifo
-  fifo="$(mktemp -u)"
-  mkfifo "$fifo"
-  python3 "$1" <"$fifo" >"$fifo.out" &
-  exec 3>"$fifo"
-  rm -f "$fifo"
+  wine_sockets_dir="$(mktemp -d)"
+  mkfifo "$wine_sockets_dir/hold"
+  python3 "$1" <"$wine_sockets_dir/hold" >"$wine_sockets_dir/out" &
+  exec 3>"$wine_sockets_dir/hold"
   for _ in $(seq 100); do
-    grep -q ready "$fifo.out" 2>/dev/null && break
+    grep -q ready "$wine_sockets_dir/out" 2>/dev/null && break
     sleep 0.05
   done
-  grep -q ready "$fifo.out" 2>/dev/null || { echo "$1 did not get ready" >&2; rm -f "$fifo.out"; return 1; }
-  rm -f "$fifo.out"
+  grep -q ready "$wine_sockets_dir/out" 2>/dev/null || { echo "$1 did not get ready" >&2; return 1; }
+  # Both ends hold the pipe and the output open: their names can go now, and even a script
+  # killed from here on (no trap runs) leaves nothing.
+  wine_release_sockets_dir
+}
+
+wine_release_sockets_dir() {
+  if [ -n "${wine_sockets_dir:-}" ]; then
+    rm -rf "$wine_sockets_dir"
+    wine_sockets_dir=
+  fi
+}
+
+wine_release_sockets() {
+  exec 3>&- 2>/dev/null || true
+  wine_release_sockets_dir
+}
+
+wine_wait_for() {
+  local status=0
+  "$@" &
+  wine_waited=$!
+  wait "$wine_waited" || status=$?
+  wine_waited=
+  return $status
+}
+
+wine_end_waited() {
+  if [ -n "${wine_waited:-}" ]; then
+    kill "$wine_waited" 2>/dev/null || true
+    wait "$wine_waited" 2>/dev/null || true
+    wine_waited=
+  fi
+}
+
+wine_virtual_display() {
+  local number ready answer
+  # As xvfb-run does: the first free display number, a cookie of its own in a folder of its
+  # own (XAUTHORITY), no TCP.
+  wine_display_dir="$(mktemp -d)"
+  export XAUTHORITY="$wine_display_dir/Xauthority"
+  for number in $(seq 99 199); do
+    [ ! -e "/tmp/.X$number-lock" ] || continue
+    xauth -q -f "$XAUTHORITY" add ":$number" . "$(mcookie)"
+    # Xvfb writes the display's number to descriptor 1 once it takes connections, and ends at
+    # once when the number was taken meanwhile.
+    exec {ready}< <(exec Xvfb ":$number" -displayfd 1 -auth "$XAUTHORITY" -screen 0 "$1" -nolisten tcp 2>/dev/null)
+    wine_display_pid=$!
+    if read -r -t 30 -u "$ready" answer; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+    wine_end_display_server
+  done
+  echo "wine_virtual_display: no free display" >&2
+  return 1
+}
+
+wine_end_display_server() {
+  if [ -n "${wine_display_pid:-}" ]; then
+    kill "$wine_display_pid" 2>/dev/null || true
+    wait "$wine_display_pid" 2>/dev/null || true
+    wine_display_pid=
+  fi
+}
+
+wine_end_display() {
+  wine_end_display_server
+  if [ -n "${wine_display_dir:-}" ]; then
+    rm -rf "$wine_display_dir"
+    wine_display_dir=
+  fi
 }

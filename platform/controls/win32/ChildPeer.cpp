@@ -36,9 +36,15 @@ TChildPeer::TChildPeer(const TControl& control) : control_(control), form_(FormP
 TChildPeer::~TChildPeer()
 {
     Peers().erase(&control_);
+    DestroyChild();  // before the font it uses
+}
+
+void TChildPeer::DestroyChild()
+{
     if (form_ != nullptr)
         form_->Detach(this);
-    DestroyHandle();  // before the font it uses
+    form_ = nullptr;
+    DestroyHandle();
 }
 
 void TChildPeer::FormGone()

@@ -30,6 +30,9 @@ protected:
     explicit TChildPeer(const TControl& control);
     // Creates the window as a child of the form (or of a hidden window for a control alone).
     bool CreateChild(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style);
+    // Leaves the form, then destroys the window: the form keeps nothing of a window that has
+    // gone. A peer whose window must go before its own members calls it in its destructor.
+    void DestroyChild();
     virtual void Place();
     void ApplyFont();
     HFONT Font() const { return font_.get(); }

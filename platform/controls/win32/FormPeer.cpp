@@ -122,8 +122,16 @@ void TWin32FormPeer::Attach(TChildPeer* child)
 void TWin32FormPeer::Detach(TChildPeer* child)
 {
     std::erase(children_, child);
-    if (lastFocus_ == child->Handle())
+    if (lastFocus_ == child)
         lastFocus_ = nullptr;
+}
+
+TChildPeer* TWin32FormPeer::ChildHolding(HWND hwnd) const
+{
+    const auto found = std::find_if(children_.begin(), children_.end(), [hwnd](const TChildPeer* child) {
+        return child->Handle() != nullptr && (child->Handle() == hwnd || IsChild(child->Handle(), hwnd));
+    });
+    return found != children_.end() ? *found : nullptr;
 }
 
 void TWin32FormPeer::ApplySize()
@@ -224,11 +232,11 @@ bool TWin32FormPeer::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     case WM_ACTIVATE:
         // Keyboard focus leaves with the window and comes back to the control that had it.
         if (LOWORD(wp) == WA_INACTIVE) {
-            HWND focus = GetFocus();
+            const HWND focus = GetFocus();
             if (focus != nullptr && IsChild(Handle(), focus))
-                lastFocus_ = focus;
-        } else if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+                lastFocus_ = ChildHolding(focus);
+        } else if (lastFocus_ != nullptr && lastFocus_->Handle() != nullptr) {
+            SetFocus(lastFocus_->Handle());
             *result = 0;
             return true;
         }

@@ -27,6 +27,7 @@ public:
 
     UINT Dpi() const { return dpi_; }
     void Attach(TChildPeer* child);
+    // The child goes: the form forgets it, whether its window has gone already or not.
     void Detach(TChildPeer* child);
     // The brush and colour of the window's background (the children's too), read from the
     // system when asked, so that they follow a change of the system's colours.
@@ -42,6 +43,8 @@ private:
     void ApplyTabOrder();
     void DpiChanged(UINT dpi, const RECT* suggested);
     void ColorsChanged(UINT msg, WPARAM wp, LPARAM lp);
+    // The child whose window is `hwnd` or holds it; null for none.
+    TChildPeer* ChildHolding(HWND hwnd) const;
 
     TForm& form_;
     UINT dpi_;
@@ -50,7 +53,9 @@ private:
     TBrushHandle ownBackground_;
     TIconHandle bigIcon_;
     TIconHandle smallIcon_;
-    HWND lastFocus_ = nullptr;
+    // The control whose window had the focus when the form was last deactivated: a peer, not
+    // a window, so that it holds while the control's window is made anew and goes with it.
+    TChildPeer* lastFocus_ = nullptr;
     bool shown_ = false;
 };
 

@@ -34,3 +34,24 @@ TIconHandle LoadIconPicture(const TPictureName& name, int size);
 // by distance), as a 32-bit bitmap with premultiplied alpha for AlphaBlend; pixels of the
 // colour `transparent` are left out. Null when the source cannot be read.
 TBitmapHandle ScaledPicture(HBITMAP source, int size, COLORREF transparent);
+
+// The painting of a window's update region, BeginPaint to EndPaint: the pair closes on every
+// way out, an exception's too.
+class TPaint final {
+public:
+    explicit TPaint(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) { }
+    ~TPaint()
+    {
+        if (dc_ != nullptr)
+            EndPaint(hwnd_, &paint_);
+    }
+    TPaint(const TPaint&) = delete;
+    TPaint& operator=(const TPaint&) = delete;
+
+    HDC Dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT paint_ {};
+    HDC dc_;
+};

@@ -38,9 +38,13 @@ std::wstring WidenUtf8(const std::string& text)
 }
 
 // The tooltip of the view: one tool, the whole view, whose text is asked for when it shows.
+// Long hints break into lines at the maximum width, set at the view's DPI (and again when it
+// changes).
 class TRowTip final : public TWnd {
 public:
-    void Make(HWND view, int maxWidth)
+    static constexpr int kMaxWidth = 600;  // at 96 dpi
+
+    void Make(HWND view, UINT dpi)
     {
         Create(WS_EX_TOPMOST, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, view);
         if (Handle() == nullptr)
@@ -52,7 +56,13 @@ public:
         tool.uId = reinterpret_cast<UINT_PTR>(view);
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         SendMessageW(Handle(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessageW(Handle(), TTM_SETMAXTIPWIDTH, 0, maxWidth);  // long hints break into lines
+        ApplyDpi(dpi);
+    }
+
+    void ApplyDpi(UINT dpi) const
+    {
+        if (Handle() != nullptr)
+            SendMessageW(Handle(), TTM_SETMAXTIPWIDTH, 0, Scale(kMaxWidth, dpi));
     }
 };
 
@@ -74,13 +84,13 @@ public:
         }
         ApplyColumns();
         ApplyColumnTitles();
-        rowTip_.Make(Handle(), Scale(600, Dpi()));
+        rowTip_.Make(Handle(), Dpi());
         shownCount_ = -1;
         Flush();
     }
 
     // The view goes before the image list that sets its row height.
-    ~TGridPeer() override { DestroyHandle(); }
+    ~TGridPeer() override { DestroyChild(); }
 
     void Changed(TChange what) override
     {
@@ -108,6 +118,7 @@ public:
     {
         TChildPeer::ApplyDpi();
         ApplyColumns();
+        rowTip_.ApplyDpi(Dpi());
     }
 
     bool OnNotify(NMHDR* header, LRESULT* result) override

@@ -1,9 +1,10 @@
 // The flat speed button: a window of our own that draws its glyph and caption, raises its
 // edge under the mouse and sinks it while pressed with the mouse over it, and never takes the
-// keyboard focus. Its window text is its caption, by which a screen reader names it. It has
-// no double click: a quick second press is a second click.
+// keyboard focus. To a screen reader it is a push button, named by its window text, its
+// caption. It has no double click: a quick second press is a second click.
 
 #include "platform/controls/TSpeedButton.h"
+#include "platform/controls/win32/Accessible.h"
 #include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
@@ -44,13 +45,20 @@ protected:
     {
         switch (msg) {
         case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(Handle(), &ps);
-            Paint(dc);
-            EndPaint(Handle(), &ps);
+            const TPaint paint(Handle());
+            Paint(paint.Dc());
             *result = 0;
             return true;
         }
+        case WM_GETOBJECT:
+            *result = PushButtonAccessible(Handle(), wp, lp);
+            return *result != 0;
+        case BM_CLICK:
+            // The press of a screen reader's default action.
+            if (IsWindowEnabled(Handle()))
+                button_.Click();
+            *result = 0;
+            return true;
         case WM_ERASEBKGND:
             *result = 1;
             return true;

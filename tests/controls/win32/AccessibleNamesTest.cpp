@@ -2,11 +2,14 @@
 // their captions; the grid and the list box by their window texts too; and, by the rule of
 // Active Accessibility, the grid, the memo and the list box by the static text that stands
 // just before each in z-order (hidden: it names, it does not show). The grid's columns carry
-// the heading's words, though its header stays hidden.
+// the heading's words, though its header stays hidden. The speed button, a window of ours, is
+// a push button to Active Accessibility.
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <string>
 
@@ -97,6 +100,38 @@ TEST_F(AccessibleNamesTest, TabOrderKeepsEachLabelJustBeforeItsControl)
     form->sgConnHist->SetTabOrder(6);
     EXPECT_EQ(LabelOf(HandleOf(*form->UDPMemo)), "UDP listeners");
     EXPECT_EQ(LabelOf(HandleOf(*form->sgConnHist)), "TCP connection history");
+}
+
+// The speed button is a window class of ours: it answers for itself as the system's push
+// button does, with that role, its caption as its name, and a default action that presses it.
+TEST_F(AccessibleNamesTest, TheSpeedButtonIsAPushButtonToAScreenReader)
+{
+    auto form = MakeForm();
+    form->Show();
+    Pump();
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(HandleOf(*form->sbClear), static_cast<DWORD>(OBJID_CLIENT),
+                  __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+        S_OK);
+    ASSERT_NE(accessible, nullptr);
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role {};
+    ASSERT_EQ(accessible->get_accRole(self, &role), S_OK);
+    ASSERT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
+    BSTR name = nullptr;
+    ASSERT_EQ(accessible->get_accName(self, &name), S_OK);
+    EXPECT_EQ(Narrow(name != nullptr ? name : L""), "Clear History");
+    SysFreeString(name);
+
+    int clicks = 0;
+    form->sbClear->OnClick = [&clicks](TObject*) { ++clicks; };
+    EXPECT_EQ(accessible->accDoDefaultAction(self), S_OK);
+    Pump();
+    EXPECT_EQ(clicks, 1);
+    accessible->Release();
 }
 
 }  // namespace

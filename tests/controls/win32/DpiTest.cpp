@@ -241,6 +241,10 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
     LOGFONTW lf {};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(HandleOf(grid), WM_GETFONT, 0, 0)), sizeof lf, &lf);
     EXPECT_EQ(lf.lfHeight, -Scale(grid.Font().Height, dpi));
+    // Long row hints break at a width of the new DPI.
+    const HWND tip = RowTipOf(HandleOf(grid));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), Scale(600, dpi));
 }
 
 }  // namespace

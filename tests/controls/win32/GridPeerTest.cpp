@@ -209,19 +209,7 @@ TEST_F(GridPeerTest, TheTooltipOverARowShowsItsHint)
         return row == 2 ? std::string("C:\\Program Files\\caf\xc3\xa9.exe") : std::string();
     };
     const HWND list = HandleOf(*form->sgConnHist);
-    // The tooltip with the grid's tool (the view may have one of its own).
-    HWND ours = nullptr;
-    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        TOOLINFOW tool {};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = list;
-        tool.uId = reinterpret_cast<UINT_PTR>(list);
-        if (std::wstring(name) == TOOLTIPS_CLASSW &&
-            SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
-            ours = w;
-    }
+    const HWND ours = RowTipOf(list);
     ASSERT_NE(ours, nullptr);
 
     const auto tipText = [&](int row) {

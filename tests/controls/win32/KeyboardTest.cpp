@@ -106,4 +106,24 @@ TEST_F(KeyboardTest, TheGridKeepsArrowsPageKeysHomeAndEnd)
     EXPECT_EQ(GetFocus(), grid);
 }
 
+// Focus leaves with the window and comes back to the control that had it, though that
+// control's window was made anew meanwhile.
+TEST_F(KeyboardTest, FocusComesBackToTheControlThatHadItWhenTheWindowIsActiveAgain)
+{
+    const HWND window = HandleOf(*form);
+    SetFocus(HandleOf(*form->UDPMemo));
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    ASSERT_NE(GetActiveWindow(), window);
+    const HWND oldMemo = HandleOf(*form->UDPMemo);
+    form->UDPMemo->SetScrollBars(ssBoth);
+    ASSERT_NE(HandleOf(*form->UDPMemo), oldMemo);
+
+    SetActiveWindow(window);
+    EXPECT_EQ(GetFocus(), HandleOf(*form->UDPMemo));
+    DestroyWindow(other);
+}
+
 }  // namespace

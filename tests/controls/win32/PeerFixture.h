@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +39,24 @@ inline HWND HandleOf(const TForm& form)
 {
     const TWin32FormPeer* peer = TWin32FormPeer::Of(form);
     return peer != nullptr ? peer->Handle() : nullptr;
+}
+
+// The tooltip that holds the grid's tool, the whole view (the view may have one of its own).
+inline HWND RowTipOf(HWND view)
+{
+    HWND ours = nullptr;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        TOOLINFOW tool {};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = view;
+        tool.uId = reinterpret_cast<UINT_PTR>(view);
+        if (std::wstring(name) == TOOLTIPS_CLASSW &&
+            SendMessageW(w, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+            ours = w;
+    }
+    return ours;
 }
 
 inline std::string WindowText(HWND hwnd)

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/controls/Peers.h"
+#include "platform/clock/SystemClock.h"
 
 namespace {
 

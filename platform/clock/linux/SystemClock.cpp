@@ -4,7 +4,7 @@
 
 #include <time.h>
 
-#include "platform/controls/Peers.h"
+#include "platform/clock/SystemClock.h"
 
 std::chrono::system_clock::time_point ReadSystemClock()
 {

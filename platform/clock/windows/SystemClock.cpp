@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/controls/Peers.h"
+#include "platform/clock/SystemClock.h"
 
 std::chrono::system_clock::time_point ReadSystemClock()
 {
