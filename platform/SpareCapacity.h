@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/FreedMemory.h"
+
 class TSpareCapacity final {
 public:
     // `floor`: capacity that is never given back.
@@ -43,8 +45,8 @@ private:
     unsigned quiet_ = 0;  // quiet uses in a row
 };
 
-// Moves the elements into storage of `capacity` (at least their count) and frees the old.
-// When the new storage cannot be had, the vector stays as it was.
+// Moves the elements into storage of `capacity` (at least their count), frees the old and
+// hands it back to the system. When the new storage cannot be had, the vector stays as it was.
 template <typename T> void ShrinkCapacity(std::vector<T>& items, size_t capacity)
 {
     static_assert(std::is_nothrow_move_constructible_v<T>);
@@ -54,5 +56,7 @@ template <typename T> void ShrinkCapacity(std::vector<T>& items, size_t capacity
         std::move(items.begin(), items.end(), std::back_inserter(kept));
         items.swap(kept);
     } catch (const std::bad_alloc&) {
+        return;
     }
+    ReturnFreedMemory();
 }

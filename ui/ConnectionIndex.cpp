@@ -27,6 +27,7 @@ void TConnectionIndex::Clear()
         try {
             std::vector<TSlot>(std::bit_ceil(keep), kFree).swap(slots_);
             count_ = 0;
+            ReturnFreedMemory();
             return;
         } catch (const std::bad_alloc&) {
         }
@@ -144,7 +145,7 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneratio
     ++count_;
 }
 
-uint32_t TConnectionIndex::RecordHash(
+[[gnu::always_inline]] inline uint32_t TConnectionIndex::RecordHash(
     const TTcpConnStatus& record, const TKey& key, TGeneration generation) const
 {
     const TAheadHash& ahead = ahead_[AheadEntry(&record)];

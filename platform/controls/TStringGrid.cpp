@@ -114,7 +114,7 @@ void TStringGrid::ReviewStorage(size_t emptyFrom, size_t needed)
     blocks_.resize(blocks);
     storedRows_ = std::min(storedRows_, blocks * kBlockRows);
     rowHolds_.resize(storedRows_);
-    ShrinkCapacity(rowHolds_, storedRows_);
+    ShrinkCapacity(rowHolds_, storedRows_);  // and hands the freed blocks back as well
 }
 
 void TStringGrid::SetRowCount(int rowCount)
