@@ -1,7 +1,9 @@
 #include "ui/ConnectionIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 
 #include "platform/controls/TStringGrid.h"
 #include "ui/GridColumns.h"
@@ -10,14 +12,26 @@ namespace {
 constexpr size_t kInitialSlots = 1024;
 }
 
-TConnectionIndex::TConnectionIndex(const TStringGrid& grid) : grid_(grid), slots_(kInitialSlots, kFree)
+TConnectionIndex::TConnectionIndex(const TStringGrid& grid)
+    : grid_(grid),
+      slots_(kInitialSlots, kFree),
+      spareSlots_(kInitialSlots)
 {
 }
 
 void TConnectionIndex::Clear()
 {
     looked_ = {};
-    ahead_ = {};
+    // The rows since the last clear needed twice their count in slots.
+    if (const size_t keep = spareSlots_.Review(slots_.size(), count_ * 2)) {
+        try {
+            std::vector<TSlot>(std::bit_ceil(keep), kFree).swap(slots_);
+            count_ = 0;
+            ReturnFreedMemory();
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
     if (count_ == 0)
         return;
     std::fill(slots_.begin(), slots_.end(), kFree);
@@ -114,14 +128,15 @@ struct TWords {
     return HashTexts(key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName.size());
 }
 
-void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
+void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneration generation)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    const bool looked = written != nullptr && written == looked_.Record;
+    const bool looked = written != nullptr && written == looked_.Record && generation != 0 &&
+        generation == looked_.Generation;
     const uint32_t h = looked ? looked_.Hash : Hash(written ? RecordKey(*written) : RowKey(row));
     size_t slot = looked ? looked_.FreeSlot : kNoSlot;
-    looked_ = {};
+    looked_.Record = nullptr;  // the slots change: the lookup's free slot is no longer free
     if (slot == kNoSlot) {
         const size_t mask = slots_.size() - 1;
         for (slot = h & mask; slots_[slot] != kFree; slot = (slot + 1) & mask) { }
@@ -130,39 +145,42 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written)
     ++count_;
 }
 
-uint32_t TConnectionIndex::RecordHash(const TTcpConnStatus& record, const TKey& key) const
+[[gnu::always_inline]] inline uint32_t TConnectionIndex::RecordHash(
+    const TTcpConnStatus& record, const TKey& key, TGeneration generation) const
 {
     const TAheadHash& ahead = ahead_[AheadEntry(&record)];
-    return ahead.Record == &record ? ahead.Hash : Hash(key);
+    // Entries are made only for a generation other than 0.
+    return ahead.Record == &record && ahead.Generation == generation ? ahead.Hash : Hash(key);
 }
 
 [[gnu::always_inline]] inline void TConnectionIndex::FetchAhead(
-    std::span<const TTcpConnStatus> upcoming) const
+    std::span<const TTcpConnStatus> upcoming, TGeneration generation)
 {
-    if (upcoming.size() < kAhead - 1)
+    if (upcoming.size() < kAhead - 1 || generation == 0)
         return;
     const TTcpConnStatus& next = upcoming[kAhead - 2];
     const uint32_t h = HashTexts(next.LocalPort, next.RemoteAddress, next.RemotePort, next.StateName.size());
-    ahead_[AheadEntry(&next)] = {&next, h};
+    ahead_[AheadEntry(&next)] = {&next, generation, h};
     __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
 }
 
-bool TConnectionIndex::Contains(const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming) const
+bool TConnectionIndex::Contains(
+    const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming, TGeneration generation)
 {
     const TKey key = RecordKey(record);
     if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
         return true;
-    const uint32_t h = RecordHash(record, key);
-    FetchAhead(upcoming);
+    const uint32_t h = RecordHash(record, key, generation);
+    FetchAhead(upcoming, generation);
     const size_t mask = slots_.size() - 1;
     size_t slot = h & mask;
     for (; slots_[slot] != kFree; slot = (slot + 1) & mask) {
         if (SlotHash(slots_[slot]) == h && RowKey(SlotRow(slots_[slot])) == key) {
-            looked_ = {&record, h, kNoSlot};
+            looked_ = {&record, generation, h, kNoSlot};
             return true;
         }
     }
-    looked_ = {&record, h, slot};
+    looked_ = {&record, generation, h, slot};
     return false;
 }
 

@@ -11,24 +11,33 @@
 #include <vector>
 
 #include "net/IPHelper.h"
+#include "platform/SpareCapacity.h"
 
 class TStringGrid;
 
 class TConnectionIndex final {
 public:
+    // Names the contents of a list of records: whoever writes a record of the list (or moves
+    // the list) takes a new generation first, and no generation is used twice. What the index
+    // learns of a record is kept for the generation it was learnt in and trusted in no other.
+    // 0: a record of no list, of which nothing is kept.
+    using TGeneration = uint64_t;
+
     explicit TConnectionIndex(const TStringGrid& grid);
 
-    // Forgets every row; keeps the table's storage.
+    // Forgets every row; keeps the table's storage unless it has long been far larger than
+    // the rows written between clears.
     void Clear();
     // Adds a row whose cells have just been written; `written`, when given, is the record
-    // whose texts they are, read instead of the cells.
-    void AddRow(int row, const TTcpConnStatus* written = nullptr);
+    // whose texts they are, read instead of the cells, of list generation `generation`.
+    void AddRow(int row, const TTcpConnStatus* written = nullptr, TGeneration generation = 0);
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
-    // `upcoming`: the records to be looked up next, in order. The index fetches their slots
-    // ahead, so that a pass over a snapshot does not wait on memory record by record; they
-    // must stay as they are until looked up or the index is cleared.
-    bool Contains(const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming = {}) const;
+    // `upcoming`: the records of the same list to be looked up next, in order; the index
+    // fetches their slots ahead, so that a pass over a list does not wait on memory record by
+    // record. `generation`: the list's, for the record and `upcoming`.
+    bool Contains(const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming = {},
+        TGeneration generation = 0);
 
 private:
     struct TKey {
@@ -37,8 +46,8 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
-    uint32_t RecordHash(const TTcpConnStatus& record, const TKey& key) const;
-    void FetchAhead(std::span<const TTcpConnStatus> upcoming) const;
+    uint32_t RecordHash(const TTcpConnStatus& record, const TKey& key, TGeneration generation) const;
+    void FetchAhead(std::span<const TTcpConnStatus> upcoming, TGeneration generation);
     static TKey RecordKey(const TTcpConnStatus& record)
     {
         return {record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName};
@@ -56,27 +65,30 @@ private:
     const TStringGrid& grid_;
     std::vector<TSlot> slots_;
     size_t count_ = 0;
-    // The record Contains looked up last: its hash and, when it was not found, the free slot
-    // its probe ended at. The AddRow that writes the record next takes both (records never
-    // change); any other change of the slots forgets them.
+    TSpareCapacity spareSlots_;
+    // The record Contains looked up last, with its list's generation: its hash and, when it
+    // was not found, the free slot its probe ended at. The AddRow that writes the same
+    // record of the same generation next takes both; any change of the slots forgets them.
     static constexpr size_t kNoSlot = ~size_t {0};
     struct TLookup {
         const TTcpConnStatus* Record = nullptr;
+        TGeneration Generation = 0;
         uint32_t Hash = 0;
         size_t FreeSlot = kNoSlot;
     };
-    mutable TLookup looked_;
+    TLookup looked_;
     // Hashes of the records fetched ahead, each at the entry of its place in memory: the
     // records of one list take the entries in turn. A lookup kAhead - 1 records on is
     // fetched while this one is answered.
     static constexpr size_t kAhead = 8;
     struct TAheadHash {
         const TTcpConnStatus* Record = nullptr;
+        TGeneration Generation = 0;
         uint32_t Hash = 0;
     };
     static size_t AheadEntry(const TTcpConnStatus* record)
     {
         return reinterpret_cast<uintptr_t>(record) / sizeof(TTcpConnStatus) % kAhead;
     }
-    mutable std::array<TAheadHash, kAhead> ahead_ {};
+    std::array<TAheadHash, kAhead> ahead_ {};
 };

@@ -59,24 +59,31 @@ private:
     void BuildControls();
     void BindEvents();
     const TRowStamp& StampNow();
-    // A tick's snapshot list and its release: the list and its records stay, for the next
-    // tick to write over.
-    std::vector<TTcpConnStatus>& NewSnapshotList();
-    void ReleaseSnapshotList(std::vector<TTcpConnStatus>& list);
-    // The records of this tick's snapshot after `record`, when it is one of them.
-    std::span<const TTcpConnStatus> RecordsAfter(const TTcpConnStatus& record) const;
-    // The row-limit warning; ticks due while it is open find warningOpen_ set.
-    TModalResult ShowRowLimitWarning();
+    // Lends a tick the snapshot list kept from the last tick, to write its records over, and
+    // takes it back; the list's storage stays, unless it has long been far larger than the
+    // ticks' tables.
+    std::vector<TTcpConnStatus>& BorrowSnapshotList();
+    void ReturnSnapshotList(std::vector<TTcpConnStatus>& list);
+    // When `record` is one of this tick's snapshot: the records after it and the snapshot's
+    // generation; otherwise none and 0.
+    struct TSnapshotPlace {
+        std::span<const TTcpConnStatus> After;
+        TConnectionIndex::TGeneration Generation = 0;
+    };
+    TSnapshotPlace PlaceInSnapshot(const TTcpConnStatus& record) const;
 
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;
     TRegionalSettings regional_;
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
-    bool warningOpen_ = false;  // a refresh waits for its row-limit warning
-    // The snapshot list, kept from tick to tick; open while a tick reads it.
+    bool refreshing_ = false;  // a refresh is on the stack (in a modal loop of its own, maybe)
+    // The snapshot list, kept from tick to tick. While a tick has it, its records are of
+    // generation snapshotGeneration_ (0 otherwise), a new one for every loan.
     std::vector<TTcpConnStatus> snapshot_;
-    bool snapshotOpen_ = false;
+    TConnectionIndex::TGeneration snapshotGeneration_ = 0;
+    TConnectionIndex::TGeneration lastGeneration_ = 0;
+    TSpareCapacity spareSnapshot_ {1024};
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

@@ -40,15 +40,16 @@ void TForm1::cbShowListenersClick(TObject* /*Sender*/)
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }
 
-std::span<const TTcpConnStatus> TForm1::RecordsAfter(const TTcpConnStatus& record) const
+[[gnu::always_inline]] inline TForm1::TSnapshotPlace TForm1::PlaceInSnapshot(
+    const TTcpConnStatus& record) const
 {
-    if (!snapshotOpen_)
+    if (snapshotGeneration_ == 0)
         return {};
     const TTcpConnStatus* first = snapshot_.data();
     const TTcpConnStatus* end = first + snapshot_.size();
     if (std::less<>()(&record, first) || !std::less<>()(&record, end))
         return {};
-    return {&record + 1, end};
+    return {{&record + 1, end}, snapshotGeneration_};
 }
 
 bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
@@ -56,7 +57,8 @@ bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
     if (cbShowListeners->State() != cbChecked && record.StateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1])
         return false;
     // Within a snapshot, the records after this one are looked up next.
-    return !index_->Contains(record, RecordsAfter(record));
+    const TSnapshotPlace place = PlaceInSnapshot(record);
+    return !index_->Contains(record, place.After, place.Generation);
 }
 
 void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
@@ -67,6 +69,8 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
     sgConnHist->SetRowCells(r,
         {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
             record.RemotePort, record.StateName});
-    index_->AddRow(r, &record);
+    // The index trusts what it learnt of a record only for the same record of the same
+    // generation, which only a record of the snapshot can have been looked up with.
+    index_->AddRow(r, &record, snapshotGeneration_);
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }

@@ -11,53 +11,65 @@ std::string RowLimitWarningText()
         " To avoid resource problems, table will be cleared";
 }
 
+namespace {
+
+// Sets a flag for as long as it is on the stack, on every way out.
+class TFlagScope final {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
 void TForm1::TimerTimer(TObject* Sender)
 {
-    // Ticks that come due while this refresh's warning box is open are dropped.
-    if (warningOpen_)
+    // One refresh at a time: a tick that comes due inside this one, in any modal loop it
+    // runs (the row-limit warning, or any other), is dropped.
+    if (refreshing_)
         return;
+    const TFlagScope refreshing(refreshing_);
 
     Timer->SetEnabled(false);
-    std::vector<TTcpConnStatus>& list = NewSnapshotList();
-    sbClearClick(Sender);
-    ReadTcpConnections(&list);
-    for (const TTcpConnStatus& record : list) {
-        if (ShouldListConnection(record))
-            AppendConnectionRow(record);
+    std::vector<TTcpConnStatus>& list = BorrowSnapshotList();
+    try {
+        sbClearClick(Sender);
+        ReadTcpConnections(&list);
+        for (const TTcpConnStatus& record : list) {
+            if (ShouldListConnection(record))
+                AppendConnectionRow(record);
+        }
+    } catch (...) {
+        ReturnSnapshotList(list);
+        throw;
     }
-    ReleaseSnapshotList(list);
+    ReturnSnapshotList(list);
     if (sgConnHist->RowCount() > kRowLimit) {
-        if (ShowRowLimitWarning() == mrOk)
+        if (seams_.WarningBox->ShowWarning(RowLimitWarningText()) == mrOk)
             sbClearClick(Sender);
     }
     Timer->SetEnabled(true);
     ReadUdpListeners(&UDPMemo->Lines());
 }
 
-std::vector<TTcpConnStatus>& TForm1::NewSnapshotList()
+std::vector<TTcpConnStatus>& TForm1::BorrowSnapshotList()
 {
     // The last tick's list: a table of 100,000 entries then costs no fresh allocation (and
     // page faults) per refresh, and ReadTcpConnections writes the new texts over its records.
-    snapshotOpen_ = true;
+    snapshotGeneration_ = ++lastGeneration_;
     return snapshot_;
 }
 
-void TForm1::ReleaseSnapshotList(std::vector<TTcpConnStatus>& /*list*/)
+void TForm1::ReturnSnapshotList(std::vector<TTcpConnStatus>& list)
 {
-    snapshotOpen_ = false;
-}
-
-TModalResult TForm1::ShowRowLimitWarning()
-{
-    warningOpen_ = true;
-    try {
-        const TModalResult answer = seams_.WarningBox->ShowWarning(RowLimitWarningText());
-        warningOpen_ = false;
-        return answer;
-    } catch (...) {
-        warningOpen_ = false;
-        throw;
-    }
+    snapshotGeneration_ = 0;
+    if (const size_t keep = spareSnapshot_.Review(list.capacity(), list.size()))
+        ShrinkCapacity(list, keep);
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/)

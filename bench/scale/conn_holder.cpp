@@ -1,5 +1,6 @@
 // Opens N established loopback TCP connection pairs and holds them until its standard
 // input closes. Meant to run inside a private network namespace for the scale benches.
+// usage: conn-holder N [FIRST_PORT]; two holders at once take first ports far apart.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,15 +11,16 @@
 
 namespace {
 
-// Below the ephemeral port range, so no client end of an earlier worker holds a listener port.
+// Below the ephemeral port range (10000 on, pairs.sh), so no client end of an earlier worker
+// holds a listener port.
 constexpr uint16_t kFirstPort = 2000;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: conn-holder N\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: conn-holder N [FIRST_PORT]\n");
         return 2;
     }
     const long pairs = std::strtol(argv[1], nullptr, 10);
@@ -26,7 +28,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "conn-holder: N must be 1..500000\n");
         return 2;
     }
-    bench::ConnectionPool pool(kFirstPort);
+    const long firstPort = argc == 3 ? std::strtol(argv[2], nullptr, 10) : kFirstPort;
+    if (firstPort < 1024 || firstPort > 9000) {
+        std::fprintf(stderr, "conn-holder: FIRST_PORT must be 1024..9000\n");
+        return 2;
+    }
+    bench::ConnectionPool pool(static_cast<uint16_t>(firstPort));
     const std::string failure = pool.GrowTo(pairs);
     if (!failure.empty()) {
         std::fprintf(stderr, "conn-holder: %s\n", failure.c_str());

@@ -1,7 +1,7 @@
 # Sourced by the scale scripts. in_own_namespace runs a command in a private network namespace;
 # inside it, start_pairs makes N established loopback pairs held by conn-holder ($holder), and
 # a runtime folder of its own for Qt.
-# usage: in_own_namespace CMD ARGS...;  start_pairs N ... stop_pairs
+# usage: in_own_namespace CMD ARGS...;  start_pairs N [FIRST_PORT] ... stop_pairs
 
 in_own_namespace() {
   # As root a network namespace alone; otherwise inside a user namespace of its own.
@@ -16,7 +16,7 @@ start_pairs() {
   XDG_RUNTIME_DIR=$(mktemp -d)
   export XDG_RUNTIME_DIR
 
-  coproc HOLDER { "$holder" "$1"; }
+  coproc HOLDER { "$holder" "$@"; }
   local ready
   read -r ready <&"${HOLDER[0]}"
   [ "${ready%% *}" = ready ] || { echo "conn-holder failed" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #include "platform/controls/TStringGrid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/TextStore.h"
@@ -95,6 +96,25 @@ void TStringGrid::EmptyRows(int first, int last)
     // cell, and the cells are emptied when the row is next written.
     std::fill(rowHolds_.begin() + first, rowHolds_.begin() + last + 1, 0);
     NoteWritten(first, last);
+    // An emptying after which no row holds cells past `last` (as a clear of the grid) has the
+    // store reviewed, with the rows up to `last` as what was needed since the last one.
+    const size_t after = static_cast<size_t>(last) + 1;
+    if (std::memchr(rowHolds_.data() + after, 1, storedRows_ - after) == nullptr)
+        ReviewStorage(static_cast<size_t>(first), after);
+}
+
+void TStringGrid::ReviewStorage(size_t emptyFrom, size_t needed)
+{
+    const size_t keep = spareRows_.Review(blocks_.size() * kBlockRows, needed);
+    if (keep == 0)
+        return;
+    const size_t blocks = (std::max(keep, emptyFrom) + kBlockRows - 1) / kBlockRows;
+    if (blocks >= blocks_.size())
+        return;
+    blocks_.resize(blocks);
+    storedRows_ = std::min(storedRows_, blocks * kBlockRows);
+    rowHolds_.resize(storedRows_);
+    ShrinkCapacity(rowHolds_, storedRows_);  // and hands the freed blocks back as well
 }
 
 void TStringGrid::SetRowCount(int rowCount)

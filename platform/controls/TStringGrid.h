@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SpareCapacity.h"
 #include "platform/controls/TControl.h"
 
 class TStringGrid final : public TControl {
@@ -26,7 +27,9 @@ public:
     void SetRowCells(int row, std::initializer_list<std::string_view> texts);
     // Empties every cell of the row; the row keeps its storage for the next texts.
     void EmptyRow(int row);
-    // Empties every cell of rows first..last, as EmptyRow would one by one.
+    // Empties every cell of rows first..last, as EmptyRow would one by one. Storage of
+    // emptied rows that has long been far more than the rows written between emptyings is
+    // given back; what the cells show stays the same.
     void EmptyRows(int first, int last);
 
     int RowCount() const { return rowCount_; }
@@ -60,6 +63,8 @@ private:
     // the row was valid.
     bool OpenRow(int row, bool wholeRow);
     void StoreRows(int row);  // stores rows up to `row`
+    // After an emptying of `needed` rows that left no row from `emptyFrom` on holding cells.
+    void ReviewStorage(size_t emptyFrom, size_t needed);
     // The cells of a stored row, columns 0 to colCount_ - 1.
     std::string* RowCells(int row) const
     {
@@ -74,13 +79,15 @@ private:
     int defaultRowHeight_ = 24;
     std::vector<int> colWidths_;
     std::vector<std::string> columnTitles_;
-    // Row-major cells of every row ever written, in blocks of kBlockRows rows: the store grows
-    // by a block, never by copying what it holds (and never holds two copies of it at once).
-    // It never shrinks, and emptied cells keep their storage for the next texts.
+    // Row-major cells of the rows written, in blocks of kBlockRows rows: the store grows by a
+    // block, never by copying what it holds (and never holds two copies of it at once).
+    // Emptied cells keep their storage for the next texts; blocks of emptied rows only are
+    // freed once a spike of rows has long passed (spareRows_).
     static constexpr size_t kBlockRows = 1024;
     std::vector<std::unique_ptr<std::string[]>> blocks_;
     // Per stored row: whether its cells are to be read (1); an emptied row reads as empty.
     std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
+    TSpareCapacity spareRows_ {2 * kBlockRows};
     TStringGridPeer* peer_ = nullptr;  // owned by TControl
 };

@@ -38,4 +38,34 @@ TEST_F(StringGridTest, FixedRowsIsLoweredButNeverRaised)
     EXPECT_EQ(grid.RowCount(), 3);
 }
 
+// Long after a spike of rows, the clears that follow give the storage of emptied rows back,
+// which no cell shows: rows read as they did, rows held around the cleared ones keep their
+// texts, and rows written again work.
+TEST_F(StringGridTest, RowsReadTheSameAfterTheStorageOfASpikeIsGivenBack)
+{
+    grid.SetCells(3, 1, "below");
+    grid.SetCells(3, 9000, "beyond");
+    for (int row = 2; row < 5000; ++row)
+        grid.SetRowCells(row, {"a", "b", "c", "d", "e", "f", "g"});
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        grid.EmptyRows(2, cycle == 0 ? 4999 : 4);
+        for (int row = 2; row < 5; ++row)
+            grid.SetCells(1, row, "small");
+    }
+    EXPECT_EQ(grid.Cells(3, 9000), "beyond");
+    grid.EmptyRow(9000);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        grid.EmptyRows(2, 4);
+        for (int row = 2; row < 5; ++row)
+            grid.SetCells(1, row, "small");
+    }
+    EXPECT_EQ(grid.Cells(3, 1), "below");
+    EXPECT_EQ(grid.Cells(1, 4), "small");
+    for (const int row : {5, 4000, 9000})
+        EXPECT_EQ(grid.Cells(0, row) + grid.Cells(3, row), "") << row;
+    grid.SetCells(2, 4500, "again");
+    EXPECT_EQ(grid.Cells(2, 4500), "again");
+    EXPECT_EQ(grid.Cells(2, 4499), "");
+}
+
 }  // namespace

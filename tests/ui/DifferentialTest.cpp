@@ -1,4 +1,7 @@
 #include <random>
+#include <span>
+
+#include "ui/ConnectionIndex.h"
 
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/PlainScan.h"
@@ -79,6 +82,79 @@ TEST_F(DifferentialTest, ARefreshListsWhatThePlainScanListsFromTheSameSnapshot)
                     << "round " << round << ", row " << row << ", column " << col;
         }
     }
+}
+
+// The index alone, its operations called in orders that no tick uses: lookups anywhere in the
+// list, records written over in place (under a new generation) between a lookup and the
+// row that writes them, rows added for records looked up long before, clears at any time.
+// Every answer is the plain scan's.
+TEST(IndexDifferentialTest, AnswersAsThePlainScanWhateverOrderItsOperationsComeIn)
+{
+    std::mt19937 random(20030103);
+    const std::vector<std::string> ports = {"LOCSVC", " 443", "FTP ", "FTP", "", "  22", " 8080", "HTTP"};
+    const std::vector<std::string> addresses = {"...", "127.  0.  0.  1", " 10.  0.  0.  1", ""};
+    const std::vector<std::string> states = {"listening", "established", ""};
+    auto pick = [&](const std::vector<std::string>& pool) { return pool[random() % pool.size()]; };
+    auto fill = [&](TTcpConnStatus& record) {
+        record = {pick(addresses), pick(ports), pick(addresses), pick(ports), pick(states)};
+    };
+
+    TStringGrid grid(nullptr, kGridColumns);
+    grid.SetRowCount(1);
+    TConnectionIndex index(grid);
+    std::vector<TTcpConnStatus> list(40);
+    for (TTcpConnStatus& record : list)
+        fill(record);
+    TConnectionIndex::TGeneration generation = 1;
+    size_t lastLooked = 0;
+
+    auto writeRow = [&](const TTcpConnStatus& record) {
+        const int r = grid.RowCount() - 1;
+        grid.SetRowCells(r,
+            {"d", "t", record.LocalAddress, record.LocalPort, record.RemoteAddress, record.RemotePort,
+                record.StateName});
+        return r;
+    };
+    int found = 0;
+    for (int step = 0; step < 30000; ++step) {
+        const unsigned action = random() % 100;
+        if (action < 1) {
+            grid.EmptyRows(0, grid.RowCount() - 1);
+            grid.SetRowCount(1);
+            index.Clear();
+        } else if (action < 15) {
+            // Records written over in place, now and then the one looked up last; or the list
+            // moved to new storage.
+            ++generation;
+            if (action < 5)
+                list.reserve(list.capacity() + 1);
+            for (int n = 0; n < 4; ++n)
+                fill(list[n == 0 ? lastLooked : random() % list.size()]);
+        } else if (action < 55) {
+            const size_t i = random() % list.size();
+            const std::span<const TTcpConnStatus> after(list.data() + i + 1, list.size() - i - 1);
+            const bool expected = !PlainScanShouldList(grid, cbChecked, list[i]);
+            ASSERT_EQ(index.Contains(list[i], after, generation), expected) << "step " << step;
+            found += expected ? 1 : 0;
+            lastLooked = i;
+        } else if (action < 85) {
+            // Mostly the record looked up last, of this generation or of none.
+            const size_t i = action < 75 ? lastLooked : random() % list.size();
+            const int r = writeRow(list[i]);
+            index.AddRow(r, &list[i], action % 2 == 0 ? generation : 0);
+            grid.SetRowCount(r + 2);
+            ASSERT_TRUE(index.Contains(list[i], {}, generation)) << "step " << step;
+        } else if (action < 92) {
+            const int r = writeRow(list[random() % list.size()]);
+            index.AddRow(r);
+            grid.SetRowCount(r + 2);
+        } else {
+            TTcpConnStatus loose;
+            fill(loose);
+            ASSERT_EQ(index.Contains(loose), !PlainScanShouldList(grid, cbChecked, loose)) << "step " << step;
+        }
+    }
+    EXPECT_GT(found, 1000);
 }
 
 }  // namespace

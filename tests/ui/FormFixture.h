@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -50,6 +51,8 @@ protected:
         TForm1Seams seams;
         seams.Clock = [this] {
             ++clockReads;
+            if (onClockRead)
+                onClockRead();
             if (throwOnRead == clockReads || (throwFrom > 0 && clockReads >= throwFrom))
                 throw std::bad_alloc();
             const Clock::time_point reading = now;
@@ -84,6 +87,7 @@ protected:
     int clockReads = 0;
     int throwOnRead = 0;  // the clock raises exhausted memory at this reading
     int throwFrom = 0;  // and at every reading from this one on
+    std::function<void()> onClockRead;  // runs at every reading, before it is taken
     TAnswerOk warnings;
     std::unique_ptr<TForm1> form;
 };

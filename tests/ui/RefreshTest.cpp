@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/controls/HandlerDispatch.h"
 #include "tests/support/ControlsTestMain.h"
@@ -52,6 +55,67 @@ TEST_F(RefreshTest, MoreThanAThousandRowsRaiseTheWarningAndOkClears)
     }
     EXPECT_EQ(RowLimitWarningText(), kWarning);
     EXPECT_EQ(warnings.texts.at(0), kWarning);
+}
+
+// A warning box that runs something of the test's while it is open, as a modal box runs the
+// event loop, then answers OK.
+class TBusyWarningBox final : public TMessageBox {
+public:
+    TModalResult ShowWarning(const std::string& /*text*/) override
+    {
+        ++shown;
+        if (whileOpen)
+            whileOpen();
+        return mrOk;
+    }
+    std::function<void()> whileOpen;
+    int shown = 0;
+};
+
+// A tick that comes due inside a refresh (in any modal loop the refresh runs) is dropped: it
+// reads no table and the refresh ends as one that nothing interrupted.
+TEST_F(RefreshTest, ATickDueInsideARefreshChangesNothing)
+{
+    struct Case {
+        const char* where;
+        int connections;
+        bool inWarningBox;
+    };
+    for (const Case c :
+        {Case {"while the snapshot is walked", 5, false}, Case {"in the warning box", 999, true}}) {
+        fake::SetTcpRows(DistinctConnections(c.connections));
+        TBusyWarningBox box;
+        std::unique_ptr<TForm1> interrupted = MakeForm(&box);
+        bool reentered = false;
+        auto reenter = [&] {
+            if (reentered)
+                return;
+            reentered = true;
+            interrupted->TimerTimer(nullptr);
+        };
+        int reads = 0;
+        if (c.inWarningBox)
+            box.whileOpen = reenter;
+        else
+            onClockRead = [&] {
+                if (++reads == 3)
+                    reenter();
+            };  // the second connection row
+        const size_t calls = fake::TcpCalls().size();
+        interrupted->TimerTimer(nullptr);
+        onClockRead = {};
+        EXPECT_TRUE(reentered) << c.where;
+        EXPECT_EQ(fake::TcpCalls().size() - calls, 2u) << c.where;  // one size query, one read
+        EXPECT_EQ(box.shown, c.inWarningBox ? 1 : 0) << c.where;
+        EXPECT_TRUE(interrupted->Timer->Enabled()) << c.where;
+
+        form->TimerTimer(nullptr);
+        ASSERT_EQ(interrupted->sgConnHist->RowCount(), RowCount()) << c.where;
+        for (int row = 0; row < RowCount(); ++row)
+            for (int col = 0; col < kGridColumns; ++col)
+                ASSERT_EQ(interrupted->sgConnHist->Cells(col, row), form->sgConnHist->Cells(col, row))
+                    << c.where << ", row " << row << ", column " << col;
+    }
 }
 
 TEST_F(RefreshTest, TimerButtonAndClearSetTheRunStateAndTheLabel)

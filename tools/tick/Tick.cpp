@@ -1,6 +1,7 @@
 // portulon-tick: builds the real window offscreen (never shown), runs N refreshes and
 // prints the grid and the memo (with --every after each refresh, each printout ended by a
-// line "=="), or with --time the wall time of each refresh.
+// line "=="), or with --time the wall time of each refresh. --interval MS waits MS
+// milliseconds after each refresh, as the window's timer would.
 
 #include "tools/tick/Tick.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
@@ -21,7 +23,16 @@ struct TOptions {
     int ticks = 1;
     bool time = false;
     bool every = false;  // print the window after every refresh, each printout ended by "=="
+    int interval = 0;  // milliseconds to wait after each refresh
 };
+
+// A whole number in [0, limit], or -1.
+long ParseCount(const char* text, long limit)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end != '\0' || end == text || value < 0 || value > limit ? -1 : value;
+}
 
 bool ParseOptions(int argc, char* argv[], TOptions& options)
 {
@@ -31,11 +42,15 @@ bool ParseOptions(int argc, char* argv[], TOptions& options)
         } else if (std::strcmp(argv[i], "--every") == 0) {
             options.every = true;
         } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long ticks = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || ticks < 0 || ticks > 1000000)
+            const long ticks = ParseCount(argv[++i], 1000000);
+            if (ticks < 0)
                 return false;
             options.ticks = static_cast<int>(ticks);
+        } else if (std::strcmp(argv[i], "--interval") == 0 && i + 1 < argc) {
+            const long interval = ParseCount(argv[++i], 3600000);
+            if (interval < 0)
+                return false;
+            options.interval = static_cast<int>(interval);
         } else {
             return false;
         }
@@ -67,7 +82,7 @@ int RunTick(int argc, char* argv[])
 {
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--time | --every]\n");
+        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--interval MS] [--time | --every]\n");
         return 2;
     }
     TApplication application;
@@ -90,6 +105,10 @@ int RunTick(int argc, char* argv[])
         else if (options.every) {
             PrintWindow(form);
             std::printf("==\n");
+        }
+        if (options.interval > 0) {
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.interval));
         }
     }
     if (!options.time && !options.every)

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/ProcNet.h"
@@ -18,10 +19,13 @@ namespace {
 
 using sockettables::TableKind;
 
+constexpr size_t kKeptRows = 4096;
+
 struct PendingTable {
     std::mutex lock;
     const std::unique_ptr<sockettables::DiagTransport> transport = sockettables::MakeKernelTransport();
     std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
+    TSpareCapacity spare {kKeptRows};  // gives the rows' storage back after a spike
     bool pending = false;  // rows of a dump that no read has taken yet
     bool sorted = false;
 };
@@ -71,7 +75,10 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
             sockettables::WriteTable(kind, state.rows, table);
         }
         state.pending = false;
+        const size_t handed = state.rows.size();
         state.rows.clear();
+        if (const size_t keep = state.spare.Review(state.rows.capacity(), handed))
+            ShrinkCapacity(state.rows, keep);
         return NO_ERROR;
     } catch (const std::bad_alloc&) {
         state.pending = false;

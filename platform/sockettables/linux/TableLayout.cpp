@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/SpareCapacity.h"
+
 namespace sockettables {
 namespace {
 
@@ -72,12 +74,25 @@ std::vector<MIB_TCPROW>& Scratch()
     return scratch;
 }
 
+// The scratch rows, as many as `rows`. Their storage stays from sort to sort, unless it has
+// long been far more than the sorts need.
+std::vector<MIB_TCPROW>& ScratchFor(size_t rows)
+{
+    thread_local TSpareCapacity spare {4096};
+    std::vector<MIB_TCPROW>& scratch = Scratch();
+    if (const size_t keep = spare.Review(scratch.capacity(), rows)) {
+        scratch.clear();
+        ShrinkCapacity(scratch, keep);
+    }
+    scratch.resize(rows);
+    return scratch;
+}
+
 // Runs the passes before `last` to and fro between the rows and the scratch rows; returns
 // the rows the last of them wrote.
 std::vector<MIB_TCPROW>& RunPasses(std::vector<MIB_TCPROW>& rows, SortPasses& passes, int last)
 {
-    std::vector<MIB_TCPROW>& scratch = Scratch();
-    scratch.resize(rows.size());
+    std::vector<MIB_TCPROW>& scratch = ScratchFor(rows.size());
     std::vector<MIB_TCPROW>* from = &rows;
     std::vector<MIB_TCPROW>* to = &scratch;
     for (int pass = 0; pass < last; ++pass) {
