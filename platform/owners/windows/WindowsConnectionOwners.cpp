@@ -152,8 +152,10 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* c
 
         const TProcessImage image = ReadProcessImage(row.Pid);
         // A process that started after the connection was made has taken the id of the one
-        // that made it.
-        if (image.Opened && row.Created != 0 && image.Created > row.Created)
+        // that made it. Both times are FILETIMEs; a creation time that is none (0, or before
+        // 2000) is not compared, so a table that leaves it out never hides the owner.
+        constexpr uint64_t kFileTimeOf2000 = 125911584000000000ULL;
+        if (image.Opened && row.Created >= kFileTimeOf2000 && image.Created > row.Created)
             continue;
         if (!image.Opened || image.Path.empty())
             return NoOwner(TOwnerState::NotVisible, row.Pid);
