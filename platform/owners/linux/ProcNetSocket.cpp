@@ -1,10 +1,8 @@
 #include "platform/owners/linux/ProcNetSocket.h"
 
 #include <charconv>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "platform/linux/FileDescriptor.h"
+#include "platform/linux/WholeFile.h"
 
 namespace owners {
 
@@ -79,19 +77,9 @@ TSocketLookup FindInProcNetTcp(std::string_view text, const TConnectionEnds& end
 
 TSocketLookup ReadProcNetSocket(const std::string& procRoot, const TConnectionEnds& ends)
 {
-    const posix::FileDescriptor file(open((procRoot + "/net/tcp").c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return {};
     std::string text;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(file.get(), chunk, sizeof chunk);
-        if (got < 0)
-            return {};
-        if (got == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(got));
-    }
+    if (posix::ReadWholeFile(procRoot + "/net/tcp", text) != 0)
+        return {};
     return FindInProcNetTcp(text, ends);
 }
 

@@ -1,11 +1,8 @@
 #include "platform/sockettables/linux/ProcNet.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
-#include "platform/linux/FileDescriptor.h"
+#include "platform/linux/WholeFile.h"
 #include "platform/sockettables/linux/ResultCodes.h"
 
 namespace sockettables {
@@ -146,24 +143,10 @@ uint32_t ParseProcNet(std::string_view text, TableKind kind, std::vector<MIB_TCP
 uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     rows.clear();
-    const std::string path = Root() + (kind == TableKind::Tcp ? "/net/tcp" : "/net/udp");
-    posix::FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return ResultFromErrno(errno);
-    // Files of /proc report no size; read until the end.
     std::string text;
-    char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return ResultFromErrno(errno);
-        }
-        if (got == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(got));
-    }
+    if (const int error =
+            posix::ReadWholeFile(Root() + (kind == TableKind::Tcp ? "/net/tcp" : "/net/udp"), text))
+        return ResultFromErrno(error);
     const uint32_t result = ParseProcNet(text, kind, rows);
     // As the kernel's dump: TCP rows in the states the reader lists only.
     if (kind == TableKind::Tcp)
