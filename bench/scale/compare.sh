@@ -38,14 +38,7 @@ done
 shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
 
-tick="$build/tools/tick/portulon-tick"
-bare="$build/bench/live/bare-dump"
-holder="$build/bench/scale/conn-holder"
-click="$build/bench/ui/click-latency"
-twmaker="$build/bench/scale/time-wait-maker"
-for b in "$tick" "$bare" "$holder" "$click" "$twmaker"; do
-  [ -x "$b" ] || { echo "compare.sh: missing $b (build the release preset first)" >&2; exit 1; }
-done
+scale_programs "$build" tick bare holder click twmaker
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print 0; exit } m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'; }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }

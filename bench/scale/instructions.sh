@@ -31,12 +31,7 @@ done
 shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
 
-tick="$build/tools/tick/portulon-tick"
-holder="$build/bench/scale/conn-holder"
-bare="$build/bench/live/bare-dump"
-for b in "$tick" "$holder" "$bare"; do
-  [ -x "$b" ] || { echo "instructions.sh: missing $b (build the release preset first)" >&2; exit 1; }
-done
+scale_programs "$build" tick holder bare
 command -v valgrind >/dev/null || { echo "instructions.sh: valgrind missing (scripts/install-deps)" >&2; exit 1; }
 
 # The total of a callgrind output file: its "totals:" (or "summary:") line.

@@ -1,7 +1,24 @@
 # Sourced by the scale scripts. in_own_namespace runs a command in a private network namespace;
 # inside it, start_pairs makes N established loopback pairs held by conn-holder ($holder), and
 # a runtime folder of its own for Qt.
-# usage: in_own_namespace CMD ARGS...;  start_pairs N [FIRST_PORT] ... stop_pairs
+# usage: scale_programs BUILD NAME...;  in_own_namespace CMD ARGS...;
+#        start_pairs N [FIRST_PORT] ... stop_pairs
+
+# Sets the paths of the programs of release build BUILD that the scale scripts run ($tick,
+# $holder, $bare, $click, $twmaker), and ends the script when one of those it names is missing.
+#   scale_programs BUILD NAME ...        e.g. scale_programs "$build" tick holder
+scale_programs() {
+  local build=$1 name
+  shift
+  tick="$build/tools/tick/portulon-tick"
+  holder="$build/bench/scale/conn-holder"
+  bare="$build/bench/live/bare-dump"
+  click="$build/bench/ui/click-latency"
+  twmaker="$build/bench/scale/time-wait-maker"
+  for name in "$@"; do
+    [ -x "${!name}" ] || { echo "$(basename "$0"): missing ${!name} (build the release preset first)" >&2; exit 1; }
+  done
+}
 
 in_own_namespace() {
   # As root a network namespace alone; otherwise inside a user namespace of its own.

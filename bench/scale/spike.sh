@@ -28,11 +28,7 @@ done
 shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
 
-tick="$build/tools/tick/portulon-tick"
-holder="$build/bench/scale/conn-holder"
-for b in "$tick" "$holder"; do
-  [ -x "$b" ] || { echo "spike.sh: missing $b (build the release preset first)" >&2; exit 1; }
-done
+scale_programs "$build" tick holder
 
 # A field of /proc/PID/status, in KiB.
 status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }

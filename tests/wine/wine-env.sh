@@ -158,12 +158,18 @@ wine_wait_for() {
   return $status
 }
 
-wine_end_waited() {
-  if [ -n "${wine_waited:-}" ]; then
-    kill "$wine_waited" 2>/dev/null || true
-    wait "$wine_waited" 2>/dev/null || true
-    wine_waited=
+# Ends the background process whose pid the variable named $1 holds, if any, and empties it.
+wine_end_pid() {
+  local -n pid_of=$1
+  if [ -n "${pid_of:-}" ]; then
+    kill "$pid_of" 2>/dev/null || true
+    wait "$pid_of" 2>/dev/null || true
+    pid_of=
   fi
+}
+
+wine_end_waited() {
+  wine_end_pid wine_waited
 }
 
 wine_virtual_display() {
@@ -190,11 +196,7 @@ wine_virtual_display() {
 }
 
 wine_end_display_server() {
-  if [ -n "${wine_display_pid:-}" ]; then
-    kill "$wine_display_pid" 2>/dev/null || true
-    wait "$wine_display_pid" 2>/dev/null || true
-    wine_display_pid=
-  fi
+  wine_end_pid wine_display_pid
 }
 
 wine_end_display() {
