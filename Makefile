@@ -19,22 +19,9 @@ run-windows: deps
 	bash -c '. tests/wine/wine-env.sh && wine_make_prefix "$(CURDIR)/build/windows/wine-prefix" && \
 	  exec "$$WINE" build/windows/ui/portulon.exe'
 
-# The fuzz targets, the ThreadSanitizer build (the backend's threads test alone) and the
-# Windows half (cross-built, its tests under Wine) run first, so that the Linux ctest summary
-# stays the last output.
+# Every suite runs to its end, and each is reported (tests/run-suites).
 test: deps
-	cmake --preset fuzz
-	cmake --build --preset fuzz --target fuzz_diag_reply fuzz_proc_net
-	tests/fuzz/run-fuzzers build/fuzz
-	cmake --preset tsan
-	cmake --build --preset tsan
-	ctest --preset tsan
-	cmake --preset windows
-	cmake --build --preset windows
-	tests/wine/run-tests build/windows --output-on-failure --no-tests=error --timeout 600
-	cmake --preset debug
-	cmake --build --preset debug
-	ctest --preset debug
+	tests/run-suites
 
 bench: deps
 	cmake --preset release

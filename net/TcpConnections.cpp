@@ -5,7 +5,7 @@
 
 #include "net/IPHelper.h"
 #include "net/RecordTexts.h"
-#include "net/TableBuffer.h"
+#include "platform/sockettables/TableRead.h"
 #include "platform/TextStore.h"
 #include "platform/sockettables/SocketTables.h"
 

@@ -1,7 +1,7 @@
 // The UDP listener lines: "%15s : %-6s" of address text and port text, one per entry.
 
 #include "net/IPHelper.h"
-#include "net/TableBuffer.h"
+#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/SocketTables.h"
 
 namespace {

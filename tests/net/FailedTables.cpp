@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "net/TableBuffer.h"
+#include "platform/sockettables/TableRead.h"
 
 namespace failed_tables {
 
@@ -55,24 +55,13 @@ const std::vector<Case>& Cases()
                 return SizedThen(t, {ERROR_NOT_SUPPORTED, {}, t.image({})});
             },
             {"The request is not supported"}},
-        {"read answers 122 at every attempt",
-            [](const TwoRows& t) {
-                Answers answers;
-                for (int attempt = 0; attempt < kTableReadAttempts; ++attempt) {
-                    for (fake::Answer& a : SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}})) {
-                        answers.push_back(std::move(a));
-                    }
-                }
-                return answers;
-            },
-            {"The data area passed to a system call is too small"}},
-        {"read answers 122, then the size query fails",
+        {"read answers 122, then fails",
             [](const TwoRows& t) {
                 Answers answers = SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}});
-                answers.push_back({ERROR_ACCESS_DENIED, t.Size(2), {}});
+                answers.push_back({ERROR_ACCESS_DENIED, {}, {}});
                 return answers;
             },
-            {}},
+            {"Access is denied"}},
         {"read fails with unknown code",
             [](const TwoRows& t) {
                 return SizedThen(t, {9999, {}, {}});
@@ -101,6 +90,14 @@ const std::vector<Case>& Cases()
         {"huge count",
             [](const TwoRows& t) {
                 return SizedThen(t, {NO_ERROR, {}, t.image(0x7FFFFFFF)});
+            },
+            {"The data is invalid"}},
+        {"count beyond what was written, in a buffer with room to spare",
+            [](const TwoRows& t) {
+                Answers answers = SizedThen(t, {ERROR_INSUFFICIENT_BUFFER, t.Size(2) + 8, {}});
+                const std::vector<unsigned char> image = t.image(3);
+                answers.push_back({NO_ERROR, static_cast<uint32_t>(image.size()), image});
+                return answers;
             },
             {"The data is invalid"}},
         {"count only, claiming one row",

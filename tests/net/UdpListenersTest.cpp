@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "net/IPHelper.h"
-#include "net/TableBuffer.h"
+#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
 #include "tests/support/Lines.h"
@@ -105,25 +107,70 @@ TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
     }
 }
 
-// A table that grows between the size query and the read is asked for again within the same
-// call; only one that outgrows every attempt gives the one message line, and the next call
-// starts afresh.
-TEST_F(ReadUdpListenersTest, TableGrownBeforeTheReadIsReadAgainUntilTheAttemptsRunOut)
+// A live table that changes while it is read is still read within the one call; one that
+// outgrows every read up to the bound gives the one message line, and the next call starts
+// afresh.
+TEST_F(ReadUdpListenersTest, TableThatChangesWhileReadIsReadWithinTheCall)
 {
-    for (int growths = 1; growths <= kTableReadAttempts; ++growths) {
-        SCOPED_TRACE(testing::Message() << growths << " growths");
+    const std::string dns = "  0.  0.  0.  0 : DNS   ";
+    const std::string ntp = "  0.  0.  0.  0 : NTP   ";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> lines;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {"swinging: grows after each size query, shrinks after each read",
+            [] { fake::GrowUdp({UdpRow(0, 123), UdpRow(0, 123)}, 50, fake::Growth::Swinging); }, {dns}, 3},
+        {"grows by a row between every two calls",
+            [] {
+                fake::SetUdpRows(std::vector<MIB_UDPROW>(7, UdpRow(0, 53)));
+                fake::GrowUdp({UdpRow(0, 123)}, 50, fake::Growth::AfterEveryCall);
+            },
+            {dns, dns, dns, dns, dns, dns, dns, ntp, ntp}, 3},
+        {"out of memory from the size query and the read, then a table",
+            [] {
+                fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
+                fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
+                fake::ScriptUdp({ERROR_NOT_ENOUGH_MEMORY, {}, {}});
+            },
+            {dns}, 4},
+        {"outgrows every read",
+            [] {
+                uint32_t reported = UdpTableBytes(1);
+                for (int call = 0; call < kTableReadCalls; ++call) {
+                    fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, reported, {}});
+                    reported = WithHeadroom(reported) + 1;
+                }
+            },
+            {"Too small"}, kTableReadCalls},
+        {"out of memory at every read",
+            [] {
+                fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
+                for (int call = 1; call < kTableReadCalls; ++call) {
+                    fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
+                }
+            },
+            {"Not enough storage is available to complete this operation"}, kTableReadCalls},
+        {"out of memory at every size query",
+            [] {
+                for (int call = 0; call < kTableReadCalls; ++call) {
+                    fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
+                }
+            },
+            {}, kTableReadCalls},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fake::Reset();
         fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "Too small.\r\n");
         fake::SetUdpRows({UdpRow(0, 53)});
-        fake::GrowUdpAfterSizeQuery({UdpRow(0, 123)}, growths);
-        std::vector<std::string> all {"  0.  0.  0.  0 : DNS   "};
-        all.insert(all.end(), static_cast<size_t>(growths), "  0.  0.  0.  0 : NTP   ");
-        const bool outgrown = growths == kTableReadAttempts;
-
-        EXPECT_EQ(Read(), outgrown ? std::vector<std::string> {"Too small"} : all);
-        EXPECT_EQ(fake::UdpCalls().size(), static_cast<size_t>(2 * (outgrown ? growths : growths + 1)));
-        if (outgrown) {
-            EXPECT_EQ(Read(), all);
+        c.arrange();
+        EXPECT_EQ(Read(), c.lines);
+        EXPECT_EQ(fake::UdpCalls().size(), c.calls);
+        if (c.calls == static_cast<size_t>(kTableReadCalls)) {
+            EXPECT_EQ(Read(), std::vector<std::string> {dns}) << "the next call, once the table is still";
         }
     }
 }

@@ -1,7 +1,8 @@
 // portulon-tick: builds the real window offscreen (never shown), runs N refreshes and
 // prints the grid and the memo (with --every after each refresh, each printout ended by a
 // line "=="), or with --time the wall time of each refresh. --interval MS waits MS
-// milliseconds after each refresh, as the window's timer would.
+// milliseconds after each refresh, as the window's timer would. --reads prints, on standard
+// error at the end, how many calls the table reads took.
 
 #include "tools/tick/Tick.h"
 
@@ -14,6 +15,7 @@
 
 #include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
+#include "platform/sockettables/TableReadCounts.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 
@@ -23,6 +25,7 @@ struct TOptions {
     int ticks = 1;
     bool time = false;
     bool every = false;  // print the window after every refresh, each printout ended by "=="
+    bool reads = false;  // print the table reads' calls at the end
     int interval = 0;  // milliseconds to wait after each refresh
 };
 
@@ -41,6 +44,8 @@ bool ParseOptions(int argc, char* argv[], TOptions& options)
             options.time = true;
         } else if (std::strcmp(argv[i], "--every") == 0) {
             options.every = true;
+        } else if (std::strcmp(argv[i], "--reads") == 0) {
+            options.reads = true;
         } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
             const long ticks = ParseCount(argv[++i], 1000000);
             if (ticks < 0)
@@ -76,13 +81,26 @@ void PrintWindow(TForm1& form)
         std::printf("%s\n", lines.Strings(i).c_str());
 }
 
+// "table reads: N, a second read in R, none in F; calls per read: 2:n 3:n ..."
+void PrintReads()
+{
+    const TableReadTally tally = TableReadCounts();
+    std::string line = "table reads: " + std::to_string(tally.reads) + ", a second read in " +
+        std::to_string(tally.retried) + ", none in " + std::to_string(tally.failed) + "; calls per read:";
+    for (int calls = 1; calls <= kTableReadCalls; ++calls) {
+        if (tally.byCalls[calls] > 0)
+            line += " " + std::to_string(calls) + ":" + std::to_string(tally.byCalls[calls]);
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 int RunTick(int argc, char* argv[])
 {
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--interval MS] [--time | --every]\n");
+        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--interval MS] [--time | --every] [--reads]\n");
         return 2;
     }
     TApplication application;
@@ -113,5 +131,8 @@ int RunTick(int argc, char* argv[])
     }
     if (!options.time && !options.every)
         PrintWindow(form);
+    std::fflush(stdout);
+    if (options.reads)
+        PrintReads();
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <iphlpapi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/windows/ProgramPath.h"
+#include "platform/sockettables/TableRead.h"
 
 namespace owners {
 
@@ -50,23 +52,20 @@ bool IsRowOf(const TOwnerRow& row, const TConnectionEnds& ends)
     return open && row.RemoteAddr == ends.RemoteAddress && PortOf(row.RemotePort) == ends.RemotePort;
 }
 
-// One table class as bytes; none when the system will not give it. It may grow between the
-// size query and the read: a few tries.
-std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind, size_t rowSize)
+// One table class as bytes; none when the system will not give it. Read as every table is,
+// so that a table that changes while it is read still converges.
+std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind)
 {
-    std::vector<unsigned char> table;
-    DWORD size = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD result =
-            GetExtendedTcpTable(table.empty() ? nullptr : table.data(), &size, FALSE, AF_INET, kind, 0);
-        if (result == NO_ERROR && !table.empty())
-            return table;
-        if (result != ERROR_INSUFFICIENT_BUFFER && result != NO_ERROR)
-            return std::nullopt;
-        table.assign(static_cast<size_t>(size) + 16 * rowSize, 0);
-        size = static_cast<DWORD>(table.size());
-    }
-    return std::nullopt;
+    const TableRead read = ReadChangingTable(
+        [](void* context, void* buffer, ULONG* size) -> ULONG {
+            return GetExtendedTcpTable(buffer, size, FALSE, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context), 0);
+        },
+        &kind);
+    if (!read.table || read.result != NO_ERROR)
+        return std::nullopt;
+    // Only what the read says it filled, where it says so.
+    const size_t filled = std::min<size_t>(read.table->Size(), read.size);
+    return std::vector<unsigned char>(read.table->Bytes(), read.table->Bytes() + filled);
 }
 
 // The rows of a table whose layout is Row; none when its count claims more rows than were
@@ -93,14 +92,14 @@ std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& b
 // The table with owners and creation times where the system gives them, else with owners.
 std::optional<std::vector<TOwnerRow>> ReadOwnerRows()
 {
-    if (const auto bytes = ReadTable(TCP_TABLE_OWNER_MODULE_ALL, sizeof(MIB_TCPROW_OWNER_MODULE))) {
+    if (const auto bytes = ReadTable(TCP_TABLE_OWNER_MODULE_ALL)) {
         return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(
             *bytes, [](const MIB_TCPROW_OWNER_MODULE& row) {
                 return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr,
                     row.dwRemotePort, row.dwOwningPid, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart)};
             });
     }
-    const auto bytes = ReadTable(TCP_TABLE_OWNER_PID_ALL, sizeof(MIB_TCPROW_OWNER_PID));
+    const auto bytes = ReadTable(TCP_TABLE_OWNER_PID_ALL);
     if (!bytes)
         return std::nullopt;
     return RowsOf<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(*bytes, [](const MIB_TCPROW_OWNER_PID& row) {

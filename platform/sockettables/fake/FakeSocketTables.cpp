@@ -14,7 +14,9 @@ template <typename Row> struct Table {
     std::vector<Row> rows;
     std::deque<fake::Answer> script;
     std::vector<Row> growth;
-    int growthsLeft = 0;  // size queries still to be followed by the growth
+    fake::Growth how = fake::Growth::AfterSizeQuery;
+    int growthsLeft = 0;  // changes still to come
+    bool swollen = false;  // a swinging table holds its extra rows
     std::vector<fake::Call> calls;
 };
 
@@ -24,6 +26,7 @@ std::map<uint32_t, std::string> DefaultMessages()
         {ERROR_ACCESS_DENIED, "Access is denied.\r\n"},
         {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory resources are available to process this command.\r\n"},
         {ERROR_INVALID_DATA, "The data is invalid.\r\n"},
+        {ERROR_OUTOFMEMORY, "Not enough storage is available to complete this operation.\r\n"},
         {ERROR_NOT_SUPPORTED, "The request is not supported.\r\n"},
         {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
         {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small.\r\n"},
@@ -54,6 +57,27 @@ std::vector<unsigned char> Image(const std::vector<Row>& rows, std::optional<int
         std::memcpy(bytes.data() + kTableCountBytes, rows.data(), rows.size() * sizeof(Row));
     }
     return bytes;
+}
+
+// The table's change after a call, as its growth says.
+template <typename Row> void Change(Table<Row>& table, bool sizeQuery)
+{
+    if (table.growthsLeft == 0) {
+        return;
+    }
+    const bool grows = table.how == fake::Growth::AfterEveryCall || (sizeQuery && !table.swollen);
+    if (grows) {
+        table.rows.insert(table.rows.end(), table.growth.begin(), table.growth.end());
+        if (table.how == fake::Growth::Swinging) {
+            table.swollen = true;
+        } else {
+            --table.growthsLeft;
+        }
+    } else if (!sizeQuery && table.swollen) {
+        table.rows.resize(table.rows.size() - table.growth.size());
+        table.swollen = false;
+        --table.growthsLeft;
+    }
 }
 
 template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* size, bool order)
@@ -93,10 +117,7 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* 
         }
     }
 
-    if (buffer == nullptr && table.growthsLeft > 0) {
-        table.rows.insert(table.rows.end(), table.growth.begin(), table.growth.end());
-        --table.growthsLeft;
-    }
+    Change(table, buffer == nullptr);
     return result;
 }
 
@@ -149,14 +170,17 @@ void ScriptUdp(Answer answer)
     TheStore().udp.script.push_back(std::move(answer));
 }
 
-void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra, int times)
+void GrowTcp(std::vector<MIB_TCPROW> extra, int times, Growth how)
 {
     TheStore().tcp.growth = std::move(extra);
+    TheStore().tcp.how = how;
     TheStore().tcp.growthsLeft = times;
 }
-void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra, int times)
+
+void GrowUdp(std::vector<MIB_UDPROW> extra, int times, Growth how)
 {
     TheStore().udp.growth = std::move(extra);
+    TheStore().udp.how = how;
     TheStore().udp.growthsLeft = times;
 }
 

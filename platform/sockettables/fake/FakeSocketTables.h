@@ -39,10 +39,16 @@ void SetUdpRows(std::vector<MIB_UDPROW> rows);
 void ScriptTcp(Answer answer);
 void ScriptUdp(Answer answer);
 
-// Rows appended to the table right after each of the next `times` size queries, as a live
-// table grows between the two calls of one reader.
-void GrowTcpAfterSizeQuery(std::vector<MIB_TCPROW> extra, int times = 1);
-void GrowUdpAfterSizeQuery(std::vector<MIB_UDPROW> extra, int times = 1);
+// How a live table changes while one reader reads it, as seen from the reader's calls.
+enum class Growth {
+    AfterSizeQuery,  // `extra` appended after each size query
+    AfterEveryCall,  // `extra` appended after every call, size query or read
+    Swinging,  // `extra` appended after each size query and taken away again after each read
+};
+
+// The table changes `times` times in the way `how` says, then stays still.
+void GrowTcp(std::vector<MIB_TCPROW> extra, int times, Growth how);
+void GrowUdp(std::vector<MIB_UDPROW> extra, int times, Growth how);
 
 // Every table operation waits this long before it answers, as a slow system's does.
 void SetCallDelay(std::chrono::milliseconds delay);
