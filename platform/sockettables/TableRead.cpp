@@ -62,7 +62,7 @@ TableRead ReadChangingTable(TableCall call, void* context)
     ULONG wanted = queried;
     for (;;) {
         if (!read.table || read.table->Size() != wanted) {
-            read.table.reset();  // the last buffer goes before the next is made
+            // emplace releases the last buffer before it makes the next
             read.table.emplace(wanted, wanted != queried);
         }
         read.size = wanted;

@@ -85,13 +85,14 @@ void PrintWindow(TForm1& form)
 void PrintReads()
 {
     const TableReadTally tally = TableReadCounts();
-    std::string line = "table reads: " + std::to_string(tally.reads) + ", a second read in " +
-        std::to_string(tally.retried) + ", none in " + std::to_string(tally.failed) + "; calls per read:";
+    std::fprintf(stderr, "table reads: %llu, a second read in %llu, none in %llu; calls per read:",
+        static_cast<unsigned long long>(tally.reads), static_cast<unsigned long long>(tally.retried),
+        static_cast<unsigned long long>(tally.failed));
     for (int calls = 1; calls <= kTableReadCalls; ++calls) {
         if (tally.byCalls[calls] > 0)
-            line += " " + std::to_string(calls) + ":" + std::to_string(tally.byCalls[calls]);
+            std::fprintf(stderr, " %d:%llu", calls, static_cast<unsigned long long>(tally.byCalls[calls]));
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "\n");
 }
 
 }  // namespace
