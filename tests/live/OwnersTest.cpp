@@ -187,8 +187,8 @@ TEST_F(LiveOwners, AHolderOfThousandsOfFilesIsFoundAtAHighDescriptor)
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < kManyFilesLimit) {
         const rlimit raised {limit.rlim_cur, kManyFilesLimit};
         if (setrlimit(RLIMIT_NOFILE, &raised) != 0)
-            GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max
-                         << ", below the " << kManyFilesLimit << " the holder needs";
+            GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max << ", below the "
+                         << kManyFilesLimit << " the holder needs";
     }
     const ListeningChild child(7076, &OpenManyFiles, 1700);
     ASSERT_NE(child.Pid(), 0) << "could not open 2,000 files";

@@ -38,8 +38,8 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 {
     TStartupLog& log = StartupLog();
     const bool unreachable = IsDisplayUnreachable(message);
-    const bool platform = unreachable ||
-        (context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0);
+    const bool platform =
+        unreachable || (context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0);
     if (unreachable)
         log.displayUnreachable = true;
     if (type == QtFatalMsg) {
