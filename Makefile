@@ -8,7 +8,10 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release
 
-run: build
+# The window alone: its own target, not the tests and benches of the release tree.
+run: deps
+	cmake --preset release
+	cmake --build --preset release --target portulon
 	build/release/ui/portulon
 
 # The Windows program under Wine, in a prefix of its own (build/windows/wine-prefix). It needs

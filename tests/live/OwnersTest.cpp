@@ -163,10 +163,12 @@ private:
     pid_t pid_ = 0;
 };
 
+constexpr rlim_t kManyFilesLimit = 4096;
+
 // 2,000 open files, so that the fd folder takes several reads of the walk.
 bool OpenManyFiles()
 {
-    const rlimit limit {4096, 4096};
+    const rlimit limit {kManyFilesLimit, kManyFilesLimit};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
         return false;
     for (int i = 0; i < 2000; ++i) {
@@ -178,6 +180,16 @@ bool OpenManyFiles()
 
 TEST_F(LiveOwners, AHolderOfThousandsOfFilesIsFoundAtAHighDescriptor)
 {
+    // Only a privileged process may raise its hard limit: where the system's is lower and
+    // this one may not raise its own, neither may the child.
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < kManyFilesLimit) {
+        const rlimit raised {limit.rlim_cur, kManyFilesLimit};
+        if (setrlimit(RLIMIT_NOFILE, &raised) != 0)
+            GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max << ", below the "
+                         << kManyFilesLimit << " the holder needs";
+    }
     const ListeningChild child(7076, &OpenManyFiles, 1700);
     ASSERT_NE(child.Pid(), 0) << "could not open 2,000 files";
     const TConnectionOwner owner = FindConnectionOwner(ListenerEnds("127.0.0.1", 7076));

@@ -40,6 +40,16 @@ no_display "dead X screen" DISPLAY=unix:1017.0
 no_display "malformed X display" DISPLAY=nonsense
 no_display "dead Wayland socket" WAYLAND_DISPLAY=wayland-8
 no_display "X platform named, no display" QT_QPA_PLATFORM=xcb
+# Qt's Wayland plugin (qt6-wayland) reports a dead socket in words of its own: the one line
+# stands for them. Without the plugin, naming it is a failure to start like any other.
+if compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null; then
+  no_display "Wayland platform named, dead socket" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-8
+else
+  run QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-8
+  err=$(cat "$work/err")
+  report "Wayland platform named, no plugin" "$([ "$rc" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] &&
+    [[ $err == "portulon: "*wayland* ]] && [ "$err" != "$line" ] && echo yes)"
+fi
 
 # Another failure: one line that names it, and not the missing display.
 run QT_QPA_PLATFORM=nosuchplugin
@@ -53,5 +63,10 @@ report "unknown platform plugin" "$([ "$rc" = 1 ] && [ "$(wc -l <"$work/err")" =
 rc=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 DBUS_SESSION_BUS_ADDRESS=disabled: \
   xvfb-run -a timeout 5 "$binary" >/dev/null 2>"$work/err"; echo $?)
 report "running X server" "$([ "$rc" = 124 ] && echo yes)"
+
+# A dead Wayland socket beside a live X server: the window runs on X, and says nothing of it.
+rc=$(env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-8 XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0 \
+  DBUS_SESSION_BUS_ADDRESS=disabled: xvfb-run -a timeout 5 "$binary" >/dev/null 2>"$work/err"; echo $?)
+report "dead Wayland socket, running X server" "$([ "$rc" = 124 ] && [ ! -s "$work/err" ] && echo yes)"
 
 exit $((failures > 0))

@@ -39,7 +39,8 @@
 #                        waits for it to go
 # wine_virtual_display WxHxD   starts Xvfb with a screen of that size on a free display and
 #                        sets DISPLAY and XAUTHORITY to it; as the script's own child (not
-#                        under xvfb-run) it lets the script's traps end it: wine_end_display
+#                        under xvfb-run) it lets the script's traps end it: wine_end_display;
+#                        killed (SIGKILL, no trap runs), a watcher ends it and removes its folder
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
 # (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
@@ -178,21 +179,50 @@ wine_virtual_display() {
   # own (XAUTHORITY), no TCP.
   wine_display_dir="$(mktemp -d)"
   export XAUTHORITY="$wine_display_dir/Xauthority"
+  : >"$XAUTHORITY"
   for number in $(seq 99 199); do
     [ ! -e "/tmp/.X$number-lock" ] || continue
     xauth -q -f "$XAUTHORITY" add ":$number" . "$(mcookie)"
-    # Xvfb writes the display's number to descriptor 1 once it takes connections, and ends at
-    # once when the number was taken meanwhile.
-    exec {ready}< <(exec Xvfb ":$number" -displayfd 1 -auth "$XAUTHORITY" -screen 0 "$1" -nolisten tcp 2>/dev/null)
+    # Xvfb writes the display's number to descriptor 3 once it takes connections (and closes
+    # it), and ends at once when the number was taken meanwhile.
+    exec {ready}< <(exec Xvfb ":$number" -displayfd 3 -auth "$XAUTHORITY" -screen 0 "$1" \
+      -nolisten tcp 3>&1 >/dev/null 2>&1)
     wine_display_pid=$!
-    if read -r -t 30 -u "$ready" answer; then
+    answer=
+    read -r -t 30 -u "$ready" answer || true
+    exec {ready}<&-
+    if [ "$answer" = "$number" ]; then
       export DISPLAY=":$number"
+      wine_end_display_after $$ "$wine_display_pid" "$wine_display_dir"
       return 0
     fi
     wine_end_display_server
+    xauth -q -f "$XAUTHORITY" remove ":$number"
   done
   echo "wine_virtual_display: no free display" >&2
   return 1
+}
+
+# Xvfb does not end with the script that started it: a script killed with SIGKILL runs no
+# trap. A watcher outside the script's process tree ends it (when it is still that process)
+# and removes its folder once the script has gone.
+wine_end_display_after() {
+  local started
+  started="$(wine_process_start "$2")"
+  (
+    (
+      trap '' INT HUP
+      while [ -d "/proc/$1" ]; do sleep 1; done
+      [ "$(wine_process_start "$2")" != "$started" ] || kill "$2" 2>/dev/null || true
+      rm -rf "$3"
+    ) </dev/null >/dev/null 2>&1 &
+  )
+}
+
+# A process's start time (in clock ticks since boot): with its pid, it names the process even
+# after the pid has been given to another.
+wine_process_start() {
+  awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null || true
 }
 
 wine_end_display_server() {

@@ -31,12 +31,16 @@ bool IsDisplayUnreachable(const QString& message)
 
 // Qt ends the process with a backtrace when its platform plugin cannot start; while the
 // application object is built, that ends instead in one line and exit status 1: the missing
-// display, or else what failed. The plugin's chatter is kept back until then.
+// display, or else what failed. The plugin's chatter is kept back until then, and so is a
+// plugin's word that it could not reach its display, whatever its category (the Wayland
+// plugin's has none): another plugin may yet start, and if none does, the one line says it.
 void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     TStartupLog& log = StartupLog();
-    const bool platform = context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0;
-    if (IsDisplayUnreachable(message))
+    const bool unreachable = IsDisplayUnreachable(message);
+    const bool platform =
+        unreachable || (context.category != nullptr && std::strncmp(context.category, "qt.qpa.", 7) == 0);
+    if (unreachable)
         log.displayUnreachable = true;
     if (type == QtFatalMsg) {
         if (log.displayUnreachable) {

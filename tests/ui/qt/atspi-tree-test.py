@@ -15,7 +15,8 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
+
+from atspi_session import end_group, end_program, fail, find_frame, start_bus, use_own_home
 
 START_SECONDS = 60  # a sanitizer build starts slowly on a busy machine
 ALL_SECONDS = 120  # the whole test, cleanup included, ends before ctest's timeout
@@ -32,66 +33,8 @@ EXPECTED = [
 ]
 
 
-def fail(message):
-    raise AssertionError(message)
-
-
 def out_of_time(signum, frame):
     raise TimeoutError(f"the test did not end within {ALL_SECONDS} s")
-
-
-def use_own_home(root):
-    """The buses and the program keep caches and settings (at-spi, dconf) under the home and
-    the XDG folders: all of them point into the test's own folder, never the user's."""
-    for name, sub in (("HOME", ""), ("XDG_CACHE_HOME", ".cache"), ("XDG_CONFIG_HOME", ".config"),
-                      ("XDG_DATA_HOME", ".local/share"), ("XDG_RUNTIME_DIR", "run")):
-        path = os.path.join(root, sub)
-        os.makedirs(path, mode=0o700, exist_ok=True)
-        os.environ[name] = path
-
-
-def start_bus():
-    # Without DISPLAY, dbus-launch neither saves the bus's address for the display (under the
-    # user's real home, whatever HOME says) nor puts it on the display's root window.
-    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-    out = subprocess.run(["dbus-launch"], env=env, capture_output=True, text=True, timeout=20,
-                         check=True).stdout
-    env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    return env["DBUS_SESSION_BUS_ADDRESS"], int(env["DBUS_SESSION_BUS_PID"])
-
-
-def end_group(pgid):
-    try:
-        os.killpg(pgid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-
-
-def end_program(program):
-    if program.poll() is None:
-        os.killpg(program.pid, signal.SIGTERM)
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(program.pid, signal.SIGKILL)
-            program.wait(timeout=10)
-
-
-def find_frame(pyatspi, program):
-    """The program's top-level window, once its bridge has registered it."""
-    deadline = time.monotonic() + START_SECONDS
-    while time.monotonic() < deadline:
-        if program.poll() is not None:
-            fail(f"the program ended early with status {program.returncode}")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is None or app.name != "portulon":
-                continue
-            for window in app:
-                if window is not None and window.childCount > 0:
-                    return app, window
-        time.sleep(0.25)
-    fail(f"no window of the program on the accessibility bus after {START_SECONDS} s")
 
 
 def describe(acc):
@@ -175,7 +118,7 @@ def main():
 
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         program = subprocess.Popen([sys.argv[1]], env=env, start_new_session=True)
-        app, window = find_frame(pyatspi, program)
+        app, window = find_frame(pyatspi, program, START_SECONDS)
         print("\n".join(dump(app)))
         check(window, hint)
     finally:
