@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 #include "platform/controls/DateTimeTexts.h"
 
 namespace {
@@ -30,6 +32,37 @@ TEST(LocalePatternsTest, ShortDatePatternsOfCommonLocalesFormatAsTheLocaleDoes)
         settings.ShortDateFormat = format;
         settings.DateSeparator = c.separator;
         EXPECT_EQ(ShortDateText(settings, TMoment {2024, 3, 5, 0, 0, 0}), c.shown) << c.format;
+    }
+}
+
+// In a double-byte code page (932 here) the second byte of a character may be a pattern
+// letter: the character stands for itself, in the pattern and in the format, quoted or not.
+TEST(LocalePatternsTest, DoubleByteCharactersWhoseSecondByteIsALetterStandForThemselves)
+{
+    std::bitset<256> leadBytes;
+    for (int lead = 0x81; lead <= 0x9F; ++lead)
+        leadBytes.set(static_cast<size_t>(lead));
+    for (int lead = 0xE0; lead <= 0xFC; ++lead)
+        leadBytes.set(static_cast<size_t>(lead));
+    // 0x83 0x64 ends in 'd', 0x94 0x4D in 'M', 0x8C 0x79 in 'y'.
+    const struct {
+        const char* pattern;
+        const char* format;
+        const char* shown;  // 5 March 2024
+    } cases[] = {
+        {"yyyy\x8C\x79M\x94\x4D" "d\x83\x64", "yyyy\x8C\x79m\x94\x4D" "d\x83\x64", "2024\x8C\x79" "3\x94\x4D" "5\x83\x64"},
+        {"yyyy'\x8C\x79'M'\x94\x4D'd'\x83\x64'", "yyyy'\x8C\x79'm'\x94\x4D'd'\x83\x64'",
+            "2024\x8C\x79" "3\x94\x4D" "5\x83\x64"},
+        {"d/M/yyyy\x83", "d/m/yyyy\x83", "5/3/2024\x83"},  // a lead byte with nothing after it
+    };
+    for (const auto& c : cases) {
+        const std::string format = ShortDateFormatOf(c.pattern, '/', leadBytes);
+        EXPECT_EQ(format, c.format) << c.pattern;
+        TRegionalSettings settings;
+        settings.ShortDateFormat = format;
+        settings.DateSeparator = '/';
+        settings.LeadBytes = leadBytes;
+        EXPECT_EQ(ShortDateText(settings, TMoment {2024, 3, 5, 0, 0, 0}), c.shown) << c.pattern;
     }
 }
 
