@@ -44,16 +44,15 @@ TEST(LocalePatternsTest, DoubleByteCharactersWhoseSecondByteIsALetterStandForThe
         leadBytes.set(static_cast<size_t>(lead));
     for (int lead = 0xE0; lead <= 0xFC; ++lead)
         leadBytes.set(static_cast<size_t>(lead));
-    // 0x83 0x64 ends in 'd', 0x94 0x4D in 'M', 0x8C 0x79 in 'y'.
+    // "\214y", "\224M" and "\203d" (0x8C 0x79, 0x94 0x4D, 0x83 0x64) end in y, M and d.
     const struct {
         const char* pattern;
         const char* format;
         const char* shown;  // 5 March 2024
     } cases[] = {
-        {"yyyy\x8C\x79M\x94\x4D" "d\x83\x64", "yyyy\x8C\x79m\x94\x4D" "d\x83\x64", "2024\x8C\x79" "3\x94\x4D" "5\x83\x64"},
-        {"yyyy'\x8C\x79'M'\x94\x4D'd'\x83\x64'", "yyyy'\x8C\x79'm'\x94\x4D'd'\x83\x64'",
-            "2024\x8C\x79" "3\x94\x4D" "5\x83\x64"},
-        {"d/M/yyyy\x83", "d/m/yyyy\x83", "5/3/2024\x83"},  // a lead byte with nothing after it
+        {"yyyy\214yM\224Md\203d", "yyyy\214ym\224Md\203d", "2024\214y3\224M5\203d"},
+        {"yyyy'\214y'M'\224M'd'\203d'", "yyyy'\214y'm'\224M'd'\203d'", "2024\214y3\224M5\203d"},
+        {"d/M/yyyy\203", "d/m/yyyy\203", "5/3/2024\203"},  // a lead byte with nothing after it
     };
     for (const auto& c : cases) {
         const std::string format = ShortDateFormatOf(c.pattern, '/', leadBytes);

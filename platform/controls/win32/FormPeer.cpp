@@ -136,9 +136,9 @@ TChildPeer* TWin32FormPeer::ChildHolding(HWND hwnd) const
 
 SIZE TWin32FormPeer::FrameSize(UINT dpi) const
 {
-    const RECT frame = WindowRectForClient(
-        RECT {0, 0, Scale(form_.ClientWidth(), dpi), Scale(form_.ClientHeight(), dpi)}, kFormStyle,
-        kFormExStyle, dpi);
+    const RECT frame =
+        WindowRectForClient(RECT {0, 0, Scale(form_.ClientWidth(), dpi), Scale(form_.ClientHeight(), dpi)},
+            kFormStyle, kFormExStyle, dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -165,8 +165,8 @@ void TWin32FormPeer::ApplySize(const POINT* at)
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (at == nullptr)
         flags |= SWP_NOMOVE;
-    SetWindowPos(Handle(), nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0, frame.cx, frame.cy,
-        flags);
+    SetWindowPos(
+        Handle(), nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0, frame.cx, frame.cy, flags);
     // Where the frame the system draws differs from the computed one (its metrics at another
     // DPI than the window's), the client area is made exact by the difference.
     const int width = Scale(form_.ClientWidth(), dpi_);

@@ -66,11 +66,11 @@ struct TWarning {
 HICON WarningIcon(int size, TIconHandle& owned)
 {
     using LoadFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-    static const auto loadWithScaleDown = reinterpret_cast<LoadFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+    static const auto loadWithScaleDown = reinterpret_cast<LoadFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
     HICON icon = nullptr;
-    if (loadWithScaleDown != nullptr && SUCCEEDED(loadWithScaleDown(nullptr, IDI_WARNING, size, size, &icon)) &&
-        icon != nullptr) {
+    if (loadWithScaleDown != nullptr &&
+        SUCCEEDED(loadWithScaleDown(nullptr, IDI_WARNING, size, size, &icon)) && icon != nullptr) {
         owned.reset(icon);
         return icon;
     }
