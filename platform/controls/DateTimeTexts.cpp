@@ -15,14 +15,25 @@ void AppendNumber(std::string& out, int value, int minDigits)
     out += digits;
 }
 
+// The bytes of the character at `i`: two for a lead byte with a byte after it, else one.
+size_t CharLength(std::string_view text, size_t i, const std::bitset<256>& leadBytes)
+{
+    return leadBytes.test(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
 }  // namespace
 
-std::string ShortDateFormatOf(std::string_view pattern, char separator)
+std::string ShortDateFormatOf(std::string_view pattern, char separator, const std::bitset<256>& leadBytes)
 {
     std::string format;
     bool quoted = false;
     for (size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
+        if (const size_t length = CharLength(pattern, i, leadBytes); length > 1) {
+            format.append(pattern, i, length);
+            i += length;
+            continue;
+        }
         if (c == '\'') {
             quoted = !quoted;
             format += c;
@@ -51,10 +62,18 @@ std::string ShortDateText(const TRegionalSettings& settings, const TMoment& mome
     const std::string& format = settings.ShortDateFormat;
     std::string out;
     for (size_t i = 0; i < format.size();) {
+        if (const size_t length = CharLength(format, i, settings.LeadBytes); length > 1) {
+            out.append(format, i, length);
+            i += length;
+            continue;
+        }
         if (format[i] == '\'' || format[i] == '"') {
-            // Quoted text stands for itself, letters included.
-            const size_t close = format.find(format[i], i + 1);
-            const size_t end = close == std::string::npos ? format.size() : close;
+            // Quoted text stands for itself, letters included, up to the same quote.
+            const char quote = format[i];
+            size_t end = i + 1;
+            while (end < format.size() && format[end] != quote)
+                end += CharLength(format, end, settings.LeadBytes);
+            end = std::min(end, format.size());
             out.append(format, i + 1, end - i - 1);
             i = end + 1;
             continue;

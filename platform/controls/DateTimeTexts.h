@@ -2,6 +2,7 @@
 // Regional date and time texts: a settings value read once at start-up, and pure
 // formatting functions of settings and moment.
 
+#include <bitset>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct TRegionalSettings {
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
     bool AmPmBeforeTime = false;
+    // The lead bytes of the texts' double-byte code page, if theirs is one (Windows' ANSI code
+    // page in East Asia): each starts a character of two bytes, whose second byte may look
+    // like a pattern letter. Empty for single-byte texts and UTF-8.
+    std::bitset<256> LeadBytes {};
 };
 
 // A local date and time, broken down.
@@ -33,8 +38,10 @@ struct TMoment {
 // A locale's short date pattern (letters d, M, y) as ShortDateFormat: d, M, y become d, m, y
 // (at most two d or m: longer runs name the day or month, which a numeric short date does not
 // show); the date separator becomes the '/' placeholder; quoted text stays quoted; other
-// letters (eras, weekdays) are left out.
-std::string ShortDateFormatOf(std::string_view pattern, char separator);
+// letters (eras, weekdays) are left out. A character of two bytes (a lead byte of
+// `leadBytes` and the byte after it) stands for itself.
+std::string ShortDateFormatOf(
+    std::string_view pattern, char separator, const std::bitset<256>& leadBytes = {});
 
 std::string ShortDateText(const TRegionalSettings& settings, const TMoment& moment);
 std::string LongTimeText(const TRegionalSettings& settings, const TMoment& moment);

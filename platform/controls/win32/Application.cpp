@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,11 @@
 #include "platform/controls/win32/Dpi.h"
 #include "platform/controls/win32/FormPeer.h"
 
-struct TApplication::Impl { };
+struct TApplication::Impl {
+    // COM on the window's thread: the accessibility objects of the controls reach screen
+    // readers through it (LresultFromObject marshals them).
+    bool oleInitialized = false;
+};
 
 namespace {
 
@@ -33,12 +38,22 @@ TApplication::TApplication() : impl_(std::make_unique<Impl>())
 {
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    if (impl_->oleInitialized)
+        OleUninitialize();
+}
 
 void TApplication::Initialize(TDisplay display)
 {
     EnablePerMonitorDpi();
-    const INITCOMMONCONTROLSEX controls {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    // S_FALSE (already set up on this thread) is a success that wants its own uninitialise
+    // too; a thread in the multithreaded apartment refuses, and its COM serves as it is.
+    if (!impl_->oleInitialized)
+        impl_->oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    // The list view, the standard controls, and the tooltips (the bar classes).
+    const INITCOMMONCONTROLSEX controls {
+        sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     if (!InitCommonControlsEx(&controls)) {
         std::fprintf(stderr, "portulon: the common controls could not be set up\n");
         std::exit(1);

@@ -42,9 +42,26 @@ private:
     HGLOBAL memory_;
 };
 
+// Another program (a clipboard manager, a remote desktop client) often holds the clipboard
+// for a moment after each change: it is asked a few times, a short pause apart, before the
+// copy gives up (at most about a tenth of a second on the window's thread).
+constexpr int kOpenTries = 5;
+constexpr DWORD kPauseBetweenTries = 20;  // ms
+
+bool OpenClipboardSoon(HWND owner)
+{
+    for (int tries = 1;; ++tries) {
+        if (OpenClipboard(owner))
+            return true;
+        if (tries == kOpenTries)
+            return false;
+        Sleep(kPauseBetweenTries);
+    }
+}
+
 class TOpenClipboard final {
 public:
-    explicit TOpenClipboard(HWND owner) : open_(OpenClipboard(owner) != FALSE) { }
+    explicit TOpenClipboard(HWND owner) : open_(OpenClipboardSoon(owner)) { }
     ~TOpenClipboard()
     {
         if (open_)

@@ -10,6 +10,16 @@ template <typename F> F UserFunction(const char* name)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
+// The per-monitor functions of Windows 8.1 live in shcore.dll, which the program does not
+// import (Windows 7 has none). Loaded from the system folder only, once.
+template <typename F> F ShcoreFunction(const char* name)
+{
+    static const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (shcore == nullptr)
+        return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(shcore, name)));
+}
+
 }  // namespace
 
 UINT DpiOfWindow(HWND hwnd)
@@ -21,7 +31,24 @@ UINT DpiOfWindow(HWND hwnd)
         if (dpi != 0)
             return dpi;
     }
+    // Windows 8.1 and the first builds of 10: the DPI of the window's screen, not the
+    // system's.
+    if (const UINT dpi = MonitorDpiOfWindow(hwnd); dpi != 0)
+        return dpi;
     return SystemDpi();
+}
+
+UINT MonitorDpiOfWindow(HWND hwnd)
+{
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto getDpiForMonitor = ShcoreFunction<GetDpiForMonitorFn>("GetDpiForMonitor");
+    if (getDpiForMonitor == nullptr || hwnd == nullptr)
+        return 0;
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    UINT x = 0, y = 0;
+    if (FAILED(getDpiForMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)))
+        return 0;
+    return y;
 }
 
 UINT SystemDpi()
@@ -36,9 +63,14 @@ void EnablePerMonitorDpi()
 {
     using SetContextFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
     static const auto setContext = UserFunction<SetContextFn>("SetProcessDpiAwarenessContext");
-    if (setContext != nullptr)
+    if (setContext != nullptr) {
         setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    else
+        return;
+    }
+    using SetAwarenessFn = HRESULT(WINAPI*)(int);
+    static const auto setAwareness = ShcoreFunction<SetAwarenessFn>("SetProcessDpiAwareness");
+    constexpr int kPerMonitorAware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE, Windows 8.1
+    if (setAwareness == nullptr || FAILED(setAwareness(kPerMonitorAware)))
         SetProcessDPIAware();
 }
 

@@ -8,6 +8,9 @@ constexpr UINT kLayoutDpi = 96;
 // The window's DPI where the system tells it per window (Windows 10 1607 on), else the
 // screen's.
 UINT DpiOfWindow(HWND hwnd);
+// The DPI of the screen that holds most of the window (Windows 8.1 on); 0 where the system
+// cannot tell.
+UINT MonitorDpiOfWindow(HWND hwnd);
 // The DPI of the screen a new window opens on.
 UINT SystemDpi();
 // Makes the process per-monitor DPI aware (v2) where the manifest has not done so already.

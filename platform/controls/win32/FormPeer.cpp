@@ -134,15 +134,43 @@ TChildPeer* TWin32FormPeer::ChildHolding(HWND hwnd) const
     return found != children_.end() ? *found : nullptr;
 }
 
-void TWin32FormPeer::ApplySize()
+SIZE TWin32FormPeer::FrameSize(UINT dpi) const
 {
-    const int width = Scale(form_.ClientWidth(), dpi_);
-    const int height = Scale(form_.ClientHeight(), dpi_);
-    const RECT frame = WindowRectForClient(RECT {0, 0, width, height}, kFormStyle, kFormExStyle, dpi_);
-    SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT frame =
+        WindowRectForClient(RECT {0, 0, Scale(form_.ClientWidth(), dpi), Scale(form_.ClientHeight(), dpi)},
+            kFormStyle, kFormExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TWin32FormPeer::ApplySize(const POINT* at)
+{
+    const SIZE frame = FrameSize(dpi_);
+    if (IsIconic(Handle())) {
+        // A minimised window keeps the size it is to have when restored in its placement; its
+        // client area is made exact once it is restored.
+        WINDOWPLACEMENT placement {};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(Handle(), &placement)) {
+            RECT& normal = placement.rcNormalPosition;
+            normal.right = normal.left + frame.cx;
+            normal.bottom = normal.top + frame.cy;
+            placement.showCmd = SW_SHOWMINNOACTIVE;
+            SetWindowPlacement(Handle(), &placement);
+        }
+        sizeWhenRestored_ = true;
+        return;
+    }
+    // Where and how large in one move: a window moved first and sized after could come to
+    // stand mostly on another screen in between, and change DPI again.
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (at == nullptr)
+        flags |= SWP_NOMOVE;
+    SetWindowPos(
+        Handle(), nullptr, at != nullptr ? at->x : 0, at != nullptr ? at->y : 0, frame.cx, frame.cy, flags);
     // Where the frame the system draws differs from the computed one (its metrics at another
     // DPI than the window's), the client area is made exact by the difference.
+    const int width = Scale(form_.ClientWidth(), dpi_);
+    const int height = Scale(form_.ClientHeight(), dpi_);
     RECT client;
     GetClientRect(Handle(), &client);
     if (client.right != width || client.bottom != height) {
@@ -184,11 +212,14 @@ void TWin32FormPeer::ApplyTabOrder()
 void TWin32FormPeer::DpiChanged(UINT dpi, const RECT* suggested)
 {
     dpi_ = dpi;
-    // The system's suggestion keeps the window where the user dropped it; the size is ours.
-    if (suggested != nullptr)
-        SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
-            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ApplySize();
+    // The system's suggestion keeps the window where the user dropped it; the size is ours
+    // (the size the window answered WM_GETDPISCALEDSIZE with, where the system asks).
+    if (suggested != nullptr) {
+        const POINT at {suggested->left, suggested->top};
+        ApplySize(&at);
+    } else {
+        ApplySize();
+    }
     ApplyIcon();
     for (TChildPeer* child : children_)
         child->ApplyDpi();
@@ -241,10 +272,24 @@ bool TWin32FormPeer::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
             return true;
         }
         return false;
+    case WM_GETDPISCALEDSIZE: {
+        // The frame at the new DPI, before the system suggests a rectangle for it (Windows 10
+        // 1703 on): the suggestion then has the window's own size, and leaves it on the screen
+        // that the size was chosen for.
+        *reinterpret_cast<SIZE*>(lp) = FrameSize(static_cast<UINT>(wp));
+        *result = TRUE;
+        return true;
+    }
     case WM_DPICHANGED:
         DpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
         *result = 0;
         return true;
+    case WM_SIZE:
+        if (wp == SIZE_RESTORED && sizeWhenRestored_) {
+            sizeWhenRestored_ = false;
+            ApplySize();
+        }
+        return false;
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
         ColorsChanged(msg, wp, lp);

@@ -38,7 +38,10 @@ protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
-    void ApplySize();
+    // The window's frame for the layout's client size at the DPI.
+    SIZE FrameSize(UINT dpi) const;
+    // Sizes the window for its DPI (at `at` on the screen, when given, in the same move).
+    void ApplySize(const POINT* at = nullptr);
     void ApplyIcon();
     void ApplyTabOrder();
     void DpiChanged(UINT dpi, const RECT* suggested);
@@ -57,6 +60,9 @@ private:
     // a window, so that it holds while the control's window is made anew and goes with it.
     TChildPeer* lastFocus_ = nullptr;
     bool shown_ = false;
+    // The DPI changed while the window was minimised: its client area is made exact again
+    // when it is restored.
+    bool sizeWhenRestored_ = false;
 };
 
 // Whether windows are to stay hidden (TApplication::Initialize(TDisplay::Offscreen)).

@@ -67,18 +67,28 @@ TFontHandle MakeFont(const TFont& font, UINT dpi)
     const TFaceKind* kind = KindOf(font.Name);
     std::wstring face = Widen(font.Name);
     const bool scaled = dpi > kLayoutDpi;
-    if (kind != nullptr && scaled && kind->scalableFace != nullptr)
+    const bool raster = kind != nullptr && kind->scalableFace != nullptr;
+    BYTE charset = font.Charset;
+    if (raster && scaled) {
+        // The stand-in is asked for in a character set it has: the font mapper weighs a
+        // character set far above a face name, and would otherwise go back to the raster face
+        // (Terminal is OEM). The text is drawn through the wide API, whatever the set.
         face = kind->scalableFace;
+        charset = ANSI_CHARSET;
+    }
     LOGFONTW lf {};
     // A negative height asks for the character height (cell height less internal leading).
     lf.lfHeight = -Scale(font.Height, dpi);
     if (kind != nullptr && kind->screenCells && (scaled || !FaceInstalled(face)))
         lf.lfWidth = (Scale(font.Height, dpi) * 2 + 1) / 3;
     lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = font.Charset;
+    lf.lfCharSet = charset;
     lf.lfOutPrecision = scaled ? OUT_TT_PRECIS : OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = DEFAULT_QUALITY;
+    // A raster face draws its small text crisply, without smoothing. Where it is missing (Wine
+    // has TrueType files in place of Terminal and Small Fonts) the face that stands in is
+    // asked to draw the same way, or its text at 7 to 9 pixels comes out pale grey.
+    lf.lfQuality = raster && !scaled ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
     lf.lfPitchAndFamily = kind != nullptr ? kind->pitchAndFamily : DEFAULT_PITCH | FF_DONTCARE;
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     return TFontHandle(CreateFontIndirectW(&lf));

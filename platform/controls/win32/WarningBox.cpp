@@ -12,6 +12,7 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/win32/Dpi.h"
 #include "platform/controls/win32/FormPeer.h"
+#include "platform/controls/win32/Gdi.h"
 
 namespace {
 
@@ -56,9 +57,27 @@ std::vector<WORD> EmptyTemplate(const wchar_t* title)
 
 struct TWarning {
     std::wstring text;
+    TIconHandle icon;  // the box's own, drawn at its size; it outlives the box's window
 };
 
-void LayOut(HWND dlg, const TWarning& warning)
+// The system's warning icon drawn for the size, not a shared copy at whatever size the
+// process loaded first. LoadIconWithScaleDown is comctl32 v6's (the one the manifest binds,
+// loaded already), found by name: the import library has no entry for it.
+HICON WarningIcon(int size, TIconHandle& owned)
+{
+    using LoadFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto loadWithScaleDown = reinterpret_cast<LoadFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+    HICON icon = nullptr;
+    if (loadWithScaleDown != nullptr &&
+        SUCCEEDED(loadWithScaleDown(nullptr, IDI_WARNING, size, size, &icon)) && icon != nullptr) {
+        owned.reset(icon);
+        return icon;
+    }
+    return static_cast<HICON>(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, size, size, LR_SHARED));
+}
+
+void LayOut(HWND dlg, TWarning& warning)
 {
     const UINT dpi = DpiOfWindow(dlg);
     const int margin = Scale(12, dpi);
@@ -83,9 +102,7 @@ void LayOut(HWND dlg, const TWarning& warning)
 
     HWND icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, iconSize,
         iconSize, dlg, nullptr, ModuleInstance(), nullptr);
-    auto warningIcon =
-        static_cast<HICON>(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, iconSize, iconSize, LR_SHARED));
-    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(warningIcon), 0);
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(WarningIcon(iconSize, warning.icon)), 0);
 
     HWND text =
         CreateWindowExW(0, L"STATIC", warning.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -120,7 +137,7 @@ INT_PTR CALLBACK WarningProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         // Nothing unwinds through the dialog manager: a box that cannot be laid out answers
         // as its close box does.
         try {
-            LayOut(dlg, *reinterpret_cast<const TWarning*>(lp));
+            LayOut(dlg, *reinterpret_cast<TWarning*>(lp));
         } catch (...) {
             ReportCurrentError();
             EndDialog(dlg, mrCancel);
@@ -150,7 +167,7 @@ public:
 
     TModalResult ShowWarning(const std::string& text) override
     {
-        const TWarning warning {ShownText(text)};
+        TWarning warning {ShownText(text), nullptr};
         const std::vector<WORD> dialog = EmptyTemplate(L"Warning");
         const TWin32FormPeer* ownerWnd = TWin32FormPeer::Of(owner_);
         const INT_PTR answer =

@@ -157,9 +157,11 @@ HINSTANCE ModuleInstance()
 
 const wchar_t* RegisterOwnClass(const wchar_t* name, HBRUSH background, UINT style)
 {
-    WNDCLASSEXW wc {};
-    if (GetClassInfoExW(ModuleInstance(), name, &wc))
+    WNDCLASSEXW known {};
+    known.cbSize = sizeof known;
+    if (GetClassInfoExW(ModuleInstance(), name, &known))
         return name;
+    WNDCLASSEXW wc {};
     wc.cbSize = sizeof wc;
     wc.style = style;
     wc.lpfnWndProc = DefWindowProcW;

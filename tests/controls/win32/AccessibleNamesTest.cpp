@@ -104,9 +104,15 @@ TEST_F(AccessibleNamesTest, TabOrderKeepsEachLabelJustBeforeItsControl)
 
 // The speed button is a window class of ours: it answers for itself as the system's push
 // button does, with that role, its caption as its name, and a default action that presses it.
+// Its object reaches the reader through COM, which the application has set up on the window's
+// thread as a single-threaded apartment (where it is not, Windows' LresultFromObject fails).
 TEST_F(AccessibleNamesTest, TheSpeedButtonIsAPushButtonToAScreenReader)
 {
     auto form = MakeForm();
+    APTTYPE apartment {};
+    APTTYPEQUALIFIER qualifier {};
+    ASSERT_EQ(CoGetApartmentType(&apartment, &qualifier), S_OK);
+    EXPECT_TRUE(apartment == APTTYPE_MAINSTA || apartment == APTTYPE_STA) << apartment;
     form->Show();
     Pump();
     IAccessible* accessible = nullptr;

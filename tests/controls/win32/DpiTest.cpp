@@ -24,6 +24,7 @@ struct TDrawnFont {
     std::string face;
     int height = 0;  // character height: cell height less internal leading
     bool fixedPitch = false;
+    bool scalable = false;  // TrueType or vector: not a raster face's fixed sizes
     int cellHeight = 0;
     int averageWidth = 0;
 };
@@ -40,8 +41,38 @@ TDrawnFont DrawnFont(HWND hwnd)
     ReleaseDC(hwnd, dc);
     // TMPF_FIXED_PITCH set means a variable pitch (the name is the opposite of its meaning).
     return {Narrow(face), static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading),
-        (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, static_cast<int>(metrics.tmHeight),
+        (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0,
+        (metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) != 0, static_cast<int>(metrics.tmHeight),
         static_cast<int>(metrics.tmAveCharWidth)};
+}
+
+int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const std::string& face)
+{
+    LOGFONTW lf {};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, Widen(face).c_str(), LF_FACESIZE);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &lf, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The TrueType face that stands in above 96 dpi for a raster face of the layout; empty for a
+// face that scales already.
+std::string ScalableStandIn(const std::string& face)
+{
+    if (face == "Terminal")
+        return "Lucida Console";
+    if (face == "MS Sans Serif" || face == "Small Fonts")
+        return "Microsoft Sans Serif";
+    return {};
 }
 
 std::string FontsFile(UINT dpi)
@@ -202,6 +233,26 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
         const TDrawnFont drawn = DrawnFont(HandleOf(*control));
         EXPECT_TRUE(drawn.fixedPitch) << control->Font().Name << " drawn as " << drawn.face;
     }
+    // The screen's DPI, asked per screen where the system can (Windows 8.1 on), is the window's.
+    if (const UINT monitorDpi = MonitorDpiOfWindow(window); monitorDpi != 0) {
+        EXPECT_EQ(monitorDpi, dpi);
+    }
+
+    // Above 96 dpi the raster faces give way to scalable ones, in the font mapper's choice as
+    // well as in the request: the stand-in itself where it is installed (Windows), else a
+    // scalable face of its kind.
+    if (dpi > kLayoutDpi) {
+        for (const TControl* control : form->Controls()) {
+            const std::string standIn = ScalableStandIn(control->Font().Name);
+            if (standIn.empty())
+                continue;
+            const TDrawnFont drawn = DrawnFont(HandleOf(*control));
+            EXPECT_TRUE(drawn.scalable) << control->Font().Name << " drawn as " << drawn.face;
+            if (FaceInstalled(standIn)) {
+                EXPECT_EQ(drawn.face, standIn) << control->Font().Name;
+            }
+        }
+    }
     if (const char* file = std::getenv(kFontsFile)) {
         std::ofstream out(file);
         const std::vector<TControl*>& controls = form->Controls();
@@ -224,6 +275,10 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
     auto form = MakeForm();
     const HWND window = HandleOf(*form);
     const UINT dpi = DpiOfWindow(window) * 3 / 2;
+    // Asked first, the window names its size at the new DPI, its client area's and a frame's;
+    // the system's suggestion is kept for the place only.
+    SIZE scaled {};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&scaled)));
     RECT suggested {10, 20, 10 + 900, 20 + 800};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 
@@ -232,6 +287,10 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
     GetClientRect(window, &client);
     EXPECT_EQ(frame.left, 10);
     EXPECT_EQ(frame.top, 20);
+    // (Its frame is the system's at the DPI the window is really on: under Wine, not the one
+    // the message told, so only the client area is compared.)
+    EXPECT_GE(scaled.cx, Scale(715, dpi));
+    EXPECT_GE(scaled.cy, Scale(628, dpi));
     EXPECT_EQ(client.right, Scale(715, dpi));
     EXPECT_EQ(client.bottom, Scale(628, dpi));
     const TControl& grid = *form->sgConnHist;
@@ -245,6 +304,31 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
     const HWND tip = RowTipOf(HandleOf(grid));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), Scale(600, dpi));
+}
+
+// Minimised on one screen and restored on another of another DPI, the window comes back at
+// the new DPI's size, as its fonts and controls are.
+TEST_F(DpiTest, AWindowMinimisedWhileItsDpiChangesIsRestoredAtTheNewSize)
+{
+    if (std::getenv(kChildDpi) != nullptr)
+        GTEST_SKIP() << "in the child";
+    auto form = MakeForm();
+    form->Show();
+    const HWND window = HandleOf(*form);
+    ShowWindow(window, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(IsIconic(window));
+    const UINT dpi = DpiOfWindow(window) * 3 / 2;
+    RECT minimised {};
+    GetWindowRect(window, &minimised);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&minimised));
+    ShowWindow(window, SW_RESTORE);
+    Pump();
+
+    RECT client {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, Scale(715, dpi));
+    EXPECT_EQ(client.bottom, Scale(628, dpi));
 }
 
 }  // namespace

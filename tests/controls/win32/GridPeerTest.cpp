@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/controls/win32/Dpi.h"
@@ -190,6 +191,26 @@ TEST_F(GridPeerTest, CtrlCAndCtrlInsertCopyTheSelectedRowsAsShown)
             EXPECT_EQ(Narrow(ClipboardText<wchar_t>(CF_UNICODETEXT)), rows) << c.what;
         }
     }
+    // A clipboard that another thread holds open: the copy gives up after its few tries, and
+    // the clipboard keeps what it held.
+    PutOnClipboard("before");
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([opened, release] {
+        const BOOL held = OpenClipboard(nullptr);
+        SetEvent(opened);
+        WaitForSingleObject(release, INFINITE);
+        if (held)
+            CloseClipboard();
+    });
+    WaitForSingleObject(opened, INFINITE);
+    PressKey('C', true);
+    SetEvent(release);
+    holder.join();
+    CloseHandle(opened);
+    CloseHandle(release);
+    EXPECT_EQ(ClipboardText<char>(CF_TEXT), "before") << "a busy clipboard";
+
     // Copying changes nothing the view shows.
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
     EXPECT_EQ(ListView_GetNextItem(list, 0, LVNI_SELECTED), 3);
