@@ -145,7 +145,7 @@ bool TOwnerFinder::StillHolds(const TConnectionEnds& ends, const TOwnerCheck& ch
     // The same process (its own folder), still holding the socket, still running the same
     // program: one that has exec'd another keeps its id and its socket, not its name.
     const TProcessFolder process(proc_.get(), check.Pid);
-    return process.Holds(check.Fd, check.Inode) && !check.Program.empty() && process.Path() == check.Program;
+    return process.Holds(check.Fd, check.Inode) && process.Runs(check.Program);
 }
 
 TOwnerFinder::TWalk TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)

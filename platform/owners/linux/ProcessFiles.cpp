@@ -153,4 +153,15 @@ std::string TProcessFolder::Path() const
     return target;
 }
 
+bool TProcessFolder::Runs(const std::string& program) const
+{
+    char target[4096];
+    if (program.empty() || program.size() >= sizeof target)
+        return false;
+    // Room for one byte more than `program`: a longer link reads as longer.
+    const ssize_t length = readlinkat(folder_.get(), "exe", target, program.size() + 1);
+    return length == static_cast<ssize_t>(program.size()) &&
+        std::memcmp(target, program.data(), program.size()) == 0;
+}
+
 }  // namespace owners

@@ -54,6 +54,8 @@ public:
     std::optional<std::string> Name() const;
     // The program's full path (exe); empty when the process hides it or has ended.
     std::string Path() const;
+    // Whether the process runs `program` (a Path() read earlier): one readlinkat, no copy.
+    bool Runs(const std::string& program) const;
 
 private:
     posix::FileDescriptor folder_;
