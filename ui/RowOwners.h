@@ -28,8 +28,8 @@ class TRowOwners final {
 public:
     using TClock = std::function<std::chrono::steady_clock::time_point()>;
     // An answer that names no program ("not visible", "closed") may come of a passing state
-    // (a process changing its program or its user, a lookup that ran out of descriptors): it
-    // is looked up afresh once this old.
+    // (a process in the middle of changing its program or its user): it is looked up afresh
+    // once this old.
     static constexpr std::chrono::seconds kNoProgramLifetime {5};
 
     // `clock` tells when answers expire: steady, so that a step of the wall clock changes
