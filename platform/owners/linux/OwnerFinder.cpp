@@ -39,11 +39,19 @@ int OpenProc(const std::string& procRoot)
 TOwnerFinder::TOwnerFinder(
     std::string procRoot, TLookUpSocket lookUp, uint32_t user, TReadEntries readEntries)
     : procRoot_(std::move(procRoot)),
-      proc_(OpenProc(procRoot_)),
       lookUp_(lookUp),
       readEntries_(readEntries),
       user_(user)
 {
+    proc_.emplace(OpenProc(procRoot_));
+}
+
+bool TOwnerFinder::OpenProcFolder()
+{
+    // A failure to open it (no descriptor left) passes: it is tried again at the next lookup.
+    if (proc_->get() < 0)
+        proc_.emplace(OpenProc(procRoot_));
+    return proc_->get() >= 0;
 }
 
 TSocketLookup TOwnerFinder::LookUp(const TConnectionEnds& ends) const
@@ -72,7 +80,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
     TOwnerCheck ignored;
     TOwnerCheck& result = check ? *check : ignored;
     result = {};
-    if (proc_.get() < 0)
+    if (!OpenProcFolder())
         return NoOwner(TOwnerState::Unknown);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const TSocketLookup socket = LookUp(ends);
@@ -105,7 +113,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
         }
         const THolder found = holder->second;
 
-        const TProcessFolder process(proc_.get(), found.Pid);
+        const TProcessFolder process(proc_->get(), found.Pid);
         if (!process.IsOpen() && !process.Gone())
             return NoOwner(TOwnerState::Unknown);  // no descriptor left, or the like
         // The program before the name: a program that changes after this read fails the
@@ -144,14 +152,14 @@ bool TOwnerFinder::StillHolds(const TConnectionEnds& ends, const TOwnerCheck& ch
         return !learned_.contains(check.Inode);  // a walk since has found its holder
     // The same process (its own folder), still holding the socket, still running the same
     // program: one that has exec'd another keeps its id and its socket, not its name.
-    const TProcessFolder process(proc_.get(), check.Pid);
+    const TProcessFolder process(proc_->get(), check.Pid);
     return process.Holds(check.Fd, check.Inode) && process.Runs(check.Program);
 }
 
 TOwnerFinder::TWalk TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
 {
     ++walks_;
-    const int proc = proc_.get();
+    const int proc = proc_->get();
     // In pid order, as /proc lists them: older processes, the system's services among them,
     // first.
     std::optional<std::vector<uint32_t>> listed = ListProcesses(proc, readEntries_);

@@ -6,6 +6,7 @@
 // holder still holds its socket.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,8 +23,8 @@ using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends);
 class TOwnerFinder final {
 public:
     // `procRoot` is the proc mount ("/proc"), `user` the user asking (its effective uid);
-    // `readEntries` reads the folders (a seam for tests). Without the proc folder every
-    // lookup fails (Unknown).
+    // `readEntries` reads the folders (a seam for tests). While the proc folder cannot be
+    // opened, every lookup fails (Unknown).
     TOwnerFinder(
         std::string procRoot, TLookUpSocket lookUp, uint32_t user, TReadEntries readEntries = ReadEntries);
     TOwnerFinder(const TOwnerFinder&) = delete;
@@ -56,7 +57,11 @@ private:
     TConnectionOwner NotVisible(uint32_t socketUser);
 
     std::string procRoot_;
-    posix::FileDescriptor proc_;  // the proc folder, open for the finder's life
+    // Opens the proc folder if it is not open; whether it is.
+    bool OpenProcFolder();
+
+    // The proc folder, open for the finder's life once opened.
+    std::optional<posix::FileDescriptor> proc_;
     TLookUpSocket lookUp_;
     TReadEntries readEntries_;
     uint32_t user_;

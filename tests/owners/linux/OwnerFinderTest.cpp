@@ -235,18 +235,22 @@ TEST_F(OwnerFinderTest, AHolderThatRunsAnotherProgramIsLookedUpAgain)
 TEST_F(OwnerFinderTest, AFailureOnTheLookupsOwnSideIsNoAnswerNeverAHiddenOwner)
 {
     Socket(1, {{TSocketLookup::Found, 502, kService}});
-    enum Failure { ProcFolderRead, FdFolderRead, NoDescriptors };
-    for (const Failure failure : {ProcFolderRead, FdFolderRead, NoDescriptors}) {
-        TOwnerFinder finder(Root(), &Scripted, kService, &FailingIn);
+    enum Failure { ProcFolderOpen, ProcFolderRead, FdFolderRead, NoDescriptors };
+    for (const Failure failure : {ProcFolderOpen, ProcFolderRead, FdFolderRead, NoDescriptors}) {
+        std::optional<TOwnerFinder> finder;
+        if (failure != ProcFolderOpen)
+            finder.emplace(Root(), &Scripted, kService, &FailingIn);
         {
             failingFolder = failure == ProcFolderRead ? Root() : failure == FdFolderRead ? "/200/fd" : "";
             std::optional<NoDescriptorsLeft> noDescriptors;
-            if (failure == NoDescriptors)
+            if (failure == NoDescriptors || failure == ProcFolderOpen)
                 noDescriptors.emplace();
-            EXPECT_EQ(finder.Find(Listener(1), nullptr), owners::NoOwner(TOwnerState::Unknown)) << failure;
+            if (!finder)
+                finder.emplace(Root(), &Scripted, kService, &FailingIn);
+            EXPECT_EQ(finder->Find(Listener(1), nullptr), owners::NoOwner(TOwnerState::Unknown)) << failure;
         }
         failingFolder.clear();
-        EXPECT_EQ(finder.Find(Listener(1), nullptr), Found(200, "service", "/opt/service")) << failure;
+        EXPECT_EQ(finder->Find(Listener(1), nullptr), Found(200, "service", "/opt/service")) << failure;
     }
 }
 
