@@ -88,7 +88,7 @@ std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& b
 }
 
 // The listeners' or the connections' table with owners alone: no module names or creation
-// times for the system to gather, a sixth of the bytes.
+// times for the system to gather, 24 bytes a row instead of 160.
 std::optional<std::vector<TOwnerRow>> ReadPidRows(bool listeners)
 {
     const auto bytes = ReadTable(listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS,
