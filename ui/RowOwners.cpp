@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "net/TextValues.h"
+#include "ui/GridColumns.h"
 
 std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAddress,
     std::string_view localPort, std::string_view remoteAddress, std::string_view remotePort,
@@ -59,13 +60,10 @@ std::string OwnerHintText(const owners::TConnectionOwner& owner)
     return {};
 }
 
-bool TRowOwners::HoldsCells(const TCells& cells, int row, int firstCol) const
+std::optional<owners::TConnectionEnds> TRowOwners::ConnectionOf(int row) const
 {
-    for (int col = firstCol; col < kGridColumns; ++col) {
-        if (grid_.Cells(col, row) != cells[static_cast<size_t>(col)])
-            return false;
-    }
-    return true;
+    return ConnectionOfRow(grid_.Cells(colLocalAddress, row), grid_.Cells(colLocalPort, row),
+        grid_.Cells(colRemoteAddress, row), grid_.Cells(colRemotePort, row), grid_.Cells(colStateName, row));
 }
 
 void TRowOwners::DropGoneRows()
@@ -85,26 +83,32 @@ void TRowOwners::DropGoneRows()
     cache_.swap(kept);
 }
 
+const std::string* TRowOwners::KeptHint(int row)
+{
+    const auto kept = cache_.find(row);
+    if (kept == cache_.end())
+        return nullptr;
+    TEntry& entry = kept->second;
+    const bool expired = entry.Expires && clock_() >= *entry.Expires;
+    if (!expired) {
+        if (entry.Writes == grid_.Writes())
+            return &entry.Hint;
+        if (ConnectionOf(row) == entry.Ends && owners::OwnerStillHolds(entry.Ends, entry.Check)) {
+            entry.Writes = grid_.Writes();
+            return &entry.Hint;
+        }
+    }
+    cache_.erase(kept);
+    return nullptr;
+}
+
 std::string TRowOwners::Hint(int row)
 {
     DropGoneRows();
-    const auto cached = cache_.find(row);
-    if (cached != cache_.end()) {
-        TEntry& entry = cached->second;
-        if (HoldsCells(entry.Cells, row, 0))
-            return entry.Hint;
-        if (HoldsCells(entry.Cells, row, colLocalAddress) &&
-            owners::OwnerStillHolds(entry.Ends, entry.Check)) {
-            for (int col = 0; col < colLocalAddress; ++col)
-                entry.Cells[static_cast<size_t>(col)] = grid_.Cells(col, row);
-            return entry.Hint;
-        }
-        cache_.erase(cached);
-    }
+    if (const std::string* kept = KeptHint(row))
+        return *kept;
 
-    const std::optional<owners::TConnectionEnds> ends = ConnectionOfRow(grid_.Cells(colLocalAddress, row),
-        grid_.Cells(colLocalPort, row), grid_.Cells(colRemoteAddress, row), grid_.Cells(colRemotePort, row),
-        grid_.Cells(colStateName, row));
+    const std::optional<owners::TConnectionEnds> ends = ConnectionOf(row);
     if (!ends)
         return {};
     owners::TOwnerCheck check;
@@ -114,11 +118,13 @@ std::string TRowOwners::Hint(int row)
         return hint;  // a failed lookup is asked again next time
 
     TEntry& entry = cache_[row];
-    for (int col = 0; col < kGridColumns; ++col)
-        entry.Cells[static_cast<size_t>(col)] = grid_.Cells(col, row);
     entry.Ends = *ends;
-    entry.Check = check;
+    entry.Check = std::move(check);
     entry.Hint = hint;
+    entry.Writes = grid_.Writes();
+    entry.Expires.reset();
+    if (owner.State != owners::TOwnerState::Found)
+        entry.Expires = clock_() + kNoProgramLifetime;
     highestRow_ = std::max(highestRow_, row);
     return hint;
 }

@@ -182,8 +182,9 @@ void TStringGrid::SetDefaultRowHeight(int height)
     Changed(TChange::ColWidths);
 }
 
-void TStringGrid::NoteWritten(int first, int last) const
+void TStringGrid::NoteWritten(int first, int last)
 {
+    ++writes_;
     if (peer_ != nullptr)
         peer_->RowsWritten(first, last);
 }

@@ -25,6 +25,9 @@ public:
     // Writes the row's cells from column 0 on, one text each, as SetCells would one by one;
     // the view hears of the row once.
     void SetRowCells(int row, std::initializer_list<std::string_view> texts);
+    // How many writes (and emptyings) the cells have had: what a reader keeps of them holds
+    // while this is unchanged.
+    uint64_t Writes() const { return writes_; }
     // Empties every cell of the row; the row keeps its storage for the next texts.
     void EmptyRow(int row);
     // Empties every cell of rows first..last, as EmptyRow would one by one. Storage of
@@ -58,7 +61,7 @@ public:
     TStringGridPeer* GridPeer() const { return peer_; }
 
 private:
-    void NoteWritten(int first, int last) const;
+    void NoteWritten(int first, int last);
     // Makes the row writable: stored, and its cells empty if it was emptied. Returns whether
     // the row was valid.
     bool OpenRow(int row, bool wholeRow);
@@ -89,5 +92,6 @@ private:
     std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
     TSpareCapacity spareRows_ {2 * kBlockRows};
+    uint64_t writes_ = 0;
     TStringGridPeer* peer_ = nullptr;  // owned by TControl
 };

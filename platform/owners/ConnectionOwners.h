@@ -34,7 +34,7 @@ enum class TSocketUser { Unknown, Own, Other };
 
 struct TConnectionOwner {
     TOwnerState State = TOwnerState::Unknown;
-    uint32_t Pid = 0;  // 0: not known (on Windows, pid 0 is the idle process)
+    uint32_t Pid = 0;  // 0: not known
     std::string Name;  // the program's name
     std::string Path;  // the program's full path, UTF-8
     TSocketUser User = TSocketUser::Unknown;  // NotVisible: whose the socket is
@@ -56,12 +56,15 @@ inline TConnectionOwner NoOwner(TOwnerState state, uint32_t pid = 0)
 }
 
 // What OwnerStillHolds needs to tell cheaply that an answer is still right. The backend
-// fills it; callers keep it beside the answer and read nothing in it.
+// fills what its platform has; callers keep it beside the answer and read nothing in it.
 struct TOwnerCheck {
     bool Valid = false;  // false: the answer cannot be checked, look it up again
-    uint64_t Socket = 0;  // the socket's identity (Linux: its inode; Windows: its creation time)
-    uint32_t Pid = 0;  // the process that held it
-    uint32_t Slot = 0;  // where it held it (Linux: the descriptor number)
+    bool Closed = false;  // the answer was "closed": it holds while no process holds such a socket
+    uint32_t Pid = 0;  // the process that held the socket; 0: none known
+    uint64_t Inode = 0;  // Linux: the socket's inode
+    uint32_t Fd = 0;  // Linux: the descriptor number the process held it at
+    std::string Program;  // Linux: the program the process ran (its exe link)
+    uint64_t ProcessStart = 0;  // Windows: when the process started (FILETIME units); 0: not read
 };
 
 // Looks the connection up now. Costs a socket table lookup and, on Linux, a walk over the
@@ -70,9 +73,11 @@ struct TOwnerCheck {
 // OwnerStillHolds.
 TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* check = nullptr);
 
-// Whether the answer that filled `check` still holds for the connection: the same socket,
-// held by the same process. Costs a socket table lookup and a system call or two, never a
-// walk; false when in doubt.
+// Whether the answer that filled `check` still holds for the connection: the same socket
+// held by the same process, running the same program. Never a walk: on Linux the kernel's
+// lookup of the one socket and a readlinkat or two in the holder's folder; on Windows one
+// read of the table of owners without modules (the system has no lookup of one connection)
+// and the holder's start time. False when in doubt.
 bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check);
 
 }  // namespace owners

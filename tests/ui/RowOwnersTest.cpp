@@ -1,6 +1,6 @@
 // The row hint: a grid row's texts read back into its connection, the owner's text, and
 // the lookup made only when a row's hint is asked, once per row while the row shows the same
-// connection and its answer holds.
+// connection and its answer holds; an answer that names no program grows old.
 
 #include "ui/RowOwners.h"
 #include "platform/owners/fake/FakeConnectionOwners.h"
@@ -162,6 +162,46 @@ TEST_F(RowOwnersTest, AfterARefreshAChangedOwnerIsLookedUpAgain)
     fake::SetTcpRows({Established(fake::Address(127, 0, 0, 1), 49152, fake::Address(127, 0, 0, 1), 8080)});
     form->TimerTimer(nullptr);
     EXPECT_EQ(Hint(1), "owner not visible (socket of user root)");
+    EXPECT_EQ(Lookups(), 3u);
+}
+
+// Two refreshes within one clock second (or after the clock stepped back to it) write the
+// same seven cells: the row is rewritten all the same, and its answer checked.
+TEST_F(RowOwnersTest, ARowRewrittenWithTheSameTextsIsCheckedAgain)
+{
+    step = std::chrono::seconds(0);
+    form->TimerTimer(nullptr);
+    const std::vector<std::string> cells = Row(1);
+    ASSERT_EQ(Hint(1), "pid 321: server\n/opt/server");
+
+    owners::fake::SetOwner(listener, owners::FoundOwner(654, "successor", "/opt/successor"));
+    form->TimerTimer(nullptr);
+    ASSERT_EQ(Row(1), cells);
+    EXPECT_EQ(Hint(1), "pid 654: successor\n/opt/successor");
+}
+
+// "Not visible" may be a passing state (a process changing its program or its user): looked up
+// again once old, even with no refresh between. A program's name holds for as long as its
+// check does.
+TEST_F(RowOwnersTest, AnAnswerThatNamesNoProgramIsLookedUpAgainOnceOld)
+{
+    form->TimerTimer(nullptr);
+    std::chrono::steady_clock::time_point now {};
+    TRowOwners rowOwners(*form->sgConnHist, [&now] { return now; });
+    ASSERT_EQ(rowOwners.Hint(1), "pid 321: server\n/opt/server");
+    ASSERT_EQ(rowOwners.Hint(2), "owner not visible (socket of user root)");
+    owners::fake::SetOwner(client, owners::FoundOwner(77, "client", "/opt/client"));
+
+    now += TRowOwners::kNoProgramLifetime - std::chrono::milliseconds(1);
+    EXPECT_EQ(rowOwners.Hint(2), "owner not visible (socket of user root)");
+    EXPECT_EQ(Lookups(), 2u);
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(rowOwners.Hint(2), "pid 77: client\n/opt/client");
+    EXPECT_EQ(Lookups(), 3u);
+
+    now += std::chrono::hours(1);
+    EXPECT_EQ(rowOwners.Hint(1), "pid 321: server\n/opt/server");
+    EXPECT_EQ(rowOwners.Hint(2), "pid 77: client\n/opt/client");
     EXPECT_EQ(Lookups(), 3u);
 }
 

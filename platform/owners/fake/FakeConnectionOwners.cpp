@@ -9,14 +9,15 @@ namespace {
 struct Answer {
     TConnectionEnds ends;
     TConnectionOwner owner;
-    uint64_t version = 0;  // changes with each SetOwner: what a check compares
+    // Each SetOwner stands for a socket of its own, numbered as an inode: what a check compares.
+    uint64_t inode = 0;
 };
 
 struct Script {
     std::vector<Answer> answers;
     std::vector<TConnectionEnds> lookups;
     std::vector<TConnectionEnds> checks;
-    uint64_t versions = 0;
+    uint64_t inodes = 0;
 };
 
 Script& TheScript()
@@ -44,15 +45,15 @@ void fake::Reset()
 void fake::SetOwner(const TConnectionEnds& ends, TConnectionOwner owner)
 {
     Script& script = TheScript();
-    const uint64_t version = ++script.versions;
+    const uint64_t inode = ++script.inodes;
     for (Answer& answer : script.answers) {
         if (answer.ends == ends) {
             answer.owner = std::move(owner);
-            answer.version = version;
+            answer.inode = inode;
             return;
         }
     }
-    script.answers.push_back({ends, std::move(owner), version});
+    script.answers.push_back({ends, std::move(owner), inode});
 }
 
 const std::vector<TConnectionEnds>& fake::Lookups()
@@ -69,8 +70,12 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* c
 {
     TheScript().lookups.push_back(ends);
     const Answer* answer = AnswerOf(ends);
-    if (check)
-        *check = {true, answer ? answer->version : 0, 0, 0};
+    if (check) {
+        *check = {};
+        check->Valid = true;
+        check->Closed = answer == nullptr;
+        check->Inode = answer ? answer->inode : 0;
+    }
     return answer ? answer->owner : NoOwner(TOwnerState::Closed);
 }
 
@@ -78,7 +83,7 @@ bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
 {
     TheScript().checks.push_back(ends);
     const Answer* answer = AnswerOf(ends);
-    return check.Valid && check.Socket == (answer ? answer->version : 0);
+    return check.Valid && check.Closed == (answer == nullptr) && check.Inode == (answer ? answer->inode : 0);
 }
 
 }  // namespace owners

@@ -36,12 +36,22 @@ int OpenProc(const std::string& procRoot)
 
 }  // namespace
 
-TOwnerFinder::TOwnerFinder(std::string procRoot, TLookUpSocket lookUp, uint32_t user)
+TOwnerFinder::TOwnerFinder(
+    std::string procRoot, TLookUpSocket lookUp, uint32_t user, TReadEntries readEntries)
     : procRoot_(std::move(procRoot)),
-      proc_(OpenProc(procRoot_)),
       lookUp_(lookUp),
+      readEntries_(readEntries),
       user_(user)
 {
+    proc_.emplace(OpenProc(procRoot_));
+}
+
+bool TOwnerFinder::OpenProcFolder()
+{
+    // A failure to open it (no descriptor left) passes: it is tried again at the next lookup.
+    if (proc_->get() < 0)
+        proc_.emplace(OpenProc(procRoot_));
+    return proc_->get() >= 0;
 }
 
 TSocketLookup TOwnerFinder::LookUp(const TConnectionEnds& ends) const
@@ -70,7 +80,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
     TOwnerCheck ignored;
     TOwnerCheck& result = check ? *check : ignored;
     result = {};
-    if (proc_.get() < 0)
+    if (!OpenProcFolder())
         return NoOwner(TOwnerState::Unknown);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const TSocketLookup socket = LookUp(ends);
@@ -80,32 +90,50 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
         // its program, or waiting out its time after the close).
         if (socket.Outcome == TSocketLookup::Missing || socket.Inode == 0) {
             result.Valid = true;
+            result.Closed = true;
             return NoOwner(TOwnerState::Closed);
         }
 
         auto holder = learned_.find(socket.Inode);
         if (holder == learned_.end()) {
-            // The socket is there, but no process this user may read holds it: another user's,
-            // one that will not be read, or one of a process id namespace this /proc does
-            // not show.
-            if (!Walk(socket.Inode, socket.Uid)) {
-                result = {true, socket.Inode, 0, 0};
+            switch (Walk(socket.Inode, socket.Uid)) {
+            case TWalk::Found:
+                break;
+            case TWalk::Missed:
+                // The socket is there, but no process this user may read holds it: another
+                // user's, one that will not be read, or one of a process id namespace this
+                // /proc does not show.
+                result.Valid = true;
+                result.Inode = socket.Inode;
                 return NotVisible(socket.Uid);
+            case TWalk::Failed:
+                return NoOwner(TOwnerState::Unknown);
             }
             holder = learned_.find(socket.Inode);
         }
         const THolder found = holder->second;
 
-        const TProcessFolder process(proc_.get(), found.Pid);
+        const TProcessFolder process(proc_->get(), found.Pid);
+        if (!process.IsOpen() && !process.Gone())
+            return NoOwner(TOwnerState::Unknown);  // no descriptor left, or the like
+        // The program before the name: a program that changes after this read fails the
+        // check, and so is looked up again.
+        std::string program;
         std::optional<std::string> name;
-        if (process.IsOpen() && process.Holds(found.Fd, socket.Inode))
+        if (process.IsOpen() && process.Holds(found.Fd, socket.Inode)) {
+            program = process.Path();
             name = process.Name();
+        }
         if (!name) {
             learned_.erase(socket.Inode);  // ended, or let the socket go: look again
             continue;
         }
-        result = {true, socket.Inode, found.Pid, found.Fd};
-        return FoundOwner(found.Pid, std::move(*name), process.Path());
+        result.Valid = true;
+        result.Inode = socket.Inode;
+        result.Pid = found.Pid;
+        result.Fd = found.Fd;
+        result.Program = program;
+        return FoundOwner(found.Pid, std::move(*name), std::move(program));
     }
     return NoOwner(TOwnerState::Unknown);
 }
@@ -115,23 +143,29 @@ bool TOwnerFinder::StillHolds(const TConnectionEnds& ends, const TOwnerCheck& ch
     if (!check.Valid)
         return false;
     const TSocketLookup socket = LookUp(ends);
-    if (check.Socket == 0)
+    if (check.Closed)
         return socket.Outcome == TSocketLookup::Missing ||
             (socket.Outcome == TSocketLookup::Found && socket.Inode == 0);
-    if (socket.Outcome != TSocketLookup::Found || socket.Inode != check.Socket)
+    if (socket.Outcome != TSocketLookup::Found || socket.Inode != check.Inode)
         return false;
     if (check.Pid == 0)
-        return !learned_.contains(check.Socket);  // a walk since has found its holder
-    return TProcessFolder(proc_.get(), check.Pid).Holds(check.Slot, check.Socket);
+        return !learned_.contains(check.Inode);  // a walk since has found its holder
+    // The same process (its own folder), still holding the socket, still running the same
+    // program: one that has exec'd another keeps its id and its socket, not its name.
+    const TProcessFolder process(proc_->get(), check.Pid);
+    return process.Holds(check.Fd, check.Inode) && process.Runs(check.Program);
 }
 
-bool TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
+TOwnerFinder::TWalk TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
 {
     ++walks_;
-    const int proc = proc_.get();
+    const int proc = proc_->get();
     // In pid order, as /proc lists them: older processes, the system's services among them,
     // first.
-    std::vector<uint32_t> alive = ListProcesses(proc);
+    std::optional<std::vector<uint32_t>> listed = ListProcesses(proc, readEntries_);
+    if (!listed)
+        return TWalk::Failed;
+    std::vector<uint32_t>& alive = *listed;
     std::sort(alive.begin(), alive.end());
     std::vector<uint32_t> order = alive;
     // The user's own processes are the ones it can read, so the plain order serves for the
@@ -146,10 +180,13 @@ bool TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
     std::vector<uint32_t> passed;
     std::vector<TOpenSocket> sockets;
     bool found = false;
+    bool failed = false;
     for (const uint32_t pid : order) {
-        if (!ReadSockets(proc, pid, sockets))
-            continue;
-        passed.push_back(pid);
+        const TFilesRead files = ReadSockets(proc, pid, sockets, readEntries_);
+        // A process read only in part is not passed: what earlier walks learned of it stays.
+        if (files == TFilesRead::Read)
+            passed.push_back(pid);
+        failed = failed || files == TFilesRead::Failed;
         for (const TOpenSocket& socket : sockets) {
             learned.try_emplace(socket.Inode, THolder {pid, socket.Fd});
             found = found || socket.Inode == inode;
@@ -166,7 +203,10 @@ bool TOwnerFinder::Walk(uint64_t inode, uint32_t socketUser)
             learned.try_emplace(socket, holder);
     }
     learned_ = std::move(learned);
-    return found;
+    if (found)
+        return TWalk::Found;
+    // A process we failed to read may hold the socket: nothing can be said.
+    return failed ? TWalk::Failed : TWalk::Missed;
 }
 
 }  // namespace owners

@@ -6,11 +6,13 @@
 // holder still holds its socket.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "platform/linux/FileDescriptor.h"
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/linux/DirectoryEntries.h"
 #include "platform/owners/linux/SocketLookup.h"
 
 namespace owners {
@@ -20,9 +22,11 @@ using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends);
 
 class TOwnerFinder final {
 public:
-    // `procRoot` is the proc mount ("/proc"), `user` the user asking (its effective uid).
-    // Without the proc folder every lookup fails (Unknown).
-    TOwnerFinder(std::string procRoot, TLookUpSocket lookUp, uint32_t user);
+    // `procRoot` is the proc mount ("/proc"), `user` the user asking (its effective uid);
+    // `readEntries` reads the folders (a seam for tests). While the proc folder cannot be
+    // opened, every lookup fails (Unknown).
+    TOwnerFinder(
+        std::string procRoot, TLookUpSocket lookUp, uint32_t user, TReadEntries readEntries = ReadEntries);
     TOwnerFinder(const TOwnerFinder&) = delete;
     TOwnerFinder& operator=(const TOwnerFinder&) = delete;
 
@@ -39,16 +43,27 @@ private:
         uint32_t Fd = 0;
     };
 
+    enum class TWalk {
+        Found,  // learned_ holds the socket
+        Missed,  // no process this user may read holds it
+        Failed,  // a folder could not be read (on our side): the holder may be in it
+    };
+
     TSocketLookup LookUp(const TConnectionEnds& ends) const;
     // Walks the processes for the socket's holder, the socket user's processes first when
     // that user is not the one asking; what it passes replaces what earlier walks learned of
-    // the same processes. Found: learned_ holds the socket.
-    bool Walk(uint64_t inode, uint32_t socketUser);
+    // the same processes.
+    TWalk Walk(uint64_t inode, uint32_t socketUser);
     TConnectionOwner NotVisible(uint32_t socketUser);
 
     std::string procRoot_;
-    posix::FileDescriptor proc_;  // the proc folder, open for the finder's life
+    // Opens the proc folder if it is not open; whether it is.
+    bool OpenProcFolder();
+
+    // The proc folder, open for the finder's life once opened.
+    std::optional<posix::FileDescriptor> proc_;
     TLookUpSocket lookUp_;
+    TReadEntries readEntries_;
     uint32_t user_;
     int walks_ = 0;
     std::unordered_map<uint64_t, THolder> learned_;  // socket inode: its holder

@@ -1,6 +1,7 @@
 #include "platform/owners/linux/ProcessFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,14 @@ uint64_t SocketInode(std::string_view link)
     return error == std::errc {} && stop == last ? inode : 0;
 }
 
+// A process whose files we may not read (another user's; one that will not be read; one
+// changing its program or its user, for the moment), or one that has gone: any other failure
+// is ours.
+bool IsHiddenOrGone(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOENT || error == ESRCH;
+}
+
 int OpenProcessFolder(int procFd, uint32_t pid)
 {
     char name[16];
@@ -42,12 +51,12 @@ int OpenProcessFolder(int procFd, uint32_t pid)
 
 }  // namespace
 
-std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read)
+std::optional<std::vector<uint32_t>> ListProcesses(int procFd, TReadEntries read)
 {
     std::vector<uint32_t> pids;
     if (lseek(procFd, 0, SEEK_SET) != 0)
-        return pids;
-    FindEntry(
+        return std::nullopt;
+    const TFolderSearch search = FindEntry(
         procFd,
         [&](const char* name) {
             uint32_t pid = 0;
@@ -56,6 +65,8 @@ std::vector<uint32_t> ListProcesses(int procFd, TReadEntries read)
             return false;
         },
         read);
+    if (search != TFolderSearch::Ended)
+        return std::nullopt;
     return pids;
 }
 
@@ -69,30 +80,42 @@ std::optional<uint32_t> ProcessUser(int procFd, uint32_t pid)
     return status.st_uid;
 }
 
-bool ReadSockets(int procFd, uint32_t pid, std::vector<TOpenSocket>& sockets)
+TFilesRead ReadSockets(int procFd, uint32_t pid, std::vector<TOpenSocket>& sockets, TReadEntries read)
 {
     sockets.clear();
     char path[32];
     std::snprintf(path, sizeof path, "%u/fd", pid);
     const posix::FileDescriptor fds(openat(procFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fds.get() < 0)
-        return false;
+        return IsHiddenOrGone(errno) ? TFilesRead::Hidden : TFilesRead::Failed;
+    TFilesRead result = TFilesRead::Read;
     char link[64];
-    FindEntry(fds.get(), [&](const char* fd) {
-        const ssize_t length = readlinkat(fds.get(), fd, link, sizeof link);
-        if (length <= 0 || length == static_cast<ssize_t>(sizeof link))
+    const TFolderSearch search = FindEntry(
+        fds.get(),
+        [&](const char* fd) {
+            const ssize_t length = readlinkat(fds.get(), fd, link, sizeof link);
+            if (length < 0 && errno != ENOENT) {  // ENOENT: closed since the listing
+                result = IsHiddenOrGone(errno) ? TFilesRead::Hidden : TFilesRead::Failed;
+                return true;
+            }
+            if (length <= 0 || length == static_cast<ssize_t>(sizeof link))
+                return false;  // closed, or a link too long to be a socket's
+            const uint64_t inode = SocketInode({link, static_cast<size_t>(length)});
+            uint32_t number = 0;
+            if (inode != 0 && std::from_chars(fd, fd + std::strlen(fd), number).ec == std::errc {})
+                sockets.push_back({number, inode});
             return false;
-        const uint64_t inode = SocketInode({link, static_cast<size_t>(length)});
-        uint32_t number = 0;
-        if (inode != 0 && std::from_chars(fd, fd + std::strlen(fd), number).ec == std::errc {})
-            sockets.push_back({number, inode});
-        return false;
-    });
-    return true;
+        },
+        read);
+    if (search == TFolderSearch::Failed)
+        return TFilesRead::Failed;
+    return result;
 }
 
 TProcessFolder::TProcessFolder(int procFd, uint32_t pid) : folder_(OpenProcessFolder(procFd, pid))
 {
+    if (folder_.get() < 0)
+        openError_ = errno;
 }
 
 bool TProcessFolder::Holds(uint32_t fd, uint64_t inode) const
@@ -128,6 +151,17 @@ std::string TProcessFolder::Path() const
         return {};
     target.resize(static_cast<size_t>(length));
     return target;
+}
+
+bool TProcessFolder::Runs(const std::string& program) const
+{
+    char target[4096];
+    if (program.empty() || program.size() >= sizeof target)
+        return false;
+    // Room for one byte more than `program`: a longer link reads as longer.
+    const ssize_t length = readlinkat(folder_.get(), "exe", target, program.size() + 1);
+    return length == static_cast<ssize_t>(program.size()) &&
+        std::memcmp(target, program.data(), program.size()) == 0;
 }
 
 }  // namespace owners

@@ -1,6 +1,6 @@
 // The owner on Windows: the process id and the connection's creation time from the TCP table
-// with owners (GetExtendedTcpTable, TCP_TABLE_OWNER_MODULE_ALL, else TCP_TABLE_OWNER_PID_ALL),
-// the program's path and start from the process itself.
+// with owners (GetExtendedTcpTable: the listeners' or the connections' table with modules,
+// else without), the program's path and start from the process itself.
 
 #include <winsock2.h>
 
@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "platform/owners/ConnectionOwners.h"
-#include "platform/owners/windows/ProgramPath.h"
+#include "platform/owners/windows/OwnerOfRow.h"
+#include "platform/owners/windows/ProcessImage.h"
 #include "platform/sockettables/TableRead.h"
 
 namespace owners {
 
 namespace {
-
-// The two processes that hold sockets but no program, as the system's own tools name them.
-constexpr uint32_t kIdlePid = 0;
-constexpr uint32_t kSystemPid = 4;
 
 // One row of either table with owners.
 struct TOwnerRow {
@@ -89,17 +86,11 @@ std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& b
     return rows;
 }
 
-// The table with owners and creation times where the system gives them, else with owners.
-std::optional<std::vector<TOwnerRow>> ReadOwnerRows()
+// The listeners' or the connections' table with owners alone: no module names or creation
+// times for the system to gather, 24 bytes a row instead of 160.
+std::optional<std::vector<TOwnerRow>> ReadPidRows(bool listeners)
 {
-    if (const auto bytes = ReadTable(TCP_TABLE_OWNER_MODULE_ALL)) {
-        return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(
-            *bytes, [](const MIB_TCPROW_OWNER_MODULE& row) {
-                return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr,
-                    row.dwRemotePort, row.dwOwningPid, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart)};
-            });
-    }
-    const auto bytes = ReadTable(TCP_TABLE_OWNER_PID_ALL);
+    const auto bytes = ReadTable(listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS);
     if (!bytes)
         return std::nullopt;
     return RowsOf<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(*bytes, [](const MIB_TCPROW_OWNER_PID& row) {
@@ -108,11 +99,25 @@ std::optional<std::vector<TOwnerRow>> ReadOwnerRows()
     });
 }
 
+// The same with creation times and modules where the system gives them, else without.
+std::optional<std::vector<TOwnerRow>> ReadOwnerRows(bool listeners)
+{
+    if (const auto bytes =
+            ReadTable(listeners ? TCP_TABLE_OWNER_MODULE_LISTENER : TCP_TABLE_OWNER_MODULE_CONNECTIONS)) {
+        return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(
+            *bytes, [](const MIB_TCPROW_OWNER_MODULE& row) {
+                return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr,
+                    row.dwRemotePort, row.dwOwningPid, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart)};
+            });
+    }
+    return ReadPidRows(listeners);
+}
+
 enum class TRowSearch { Found, Missing, Failed };
 
-TRowSearch FindRow(const TConnectionEnds& ends, TOwnerRow* found)
+TRowSearch FindRow(
+    const std::optional<std::vector<TOwnerRow>>& rows, const TConnectionEnds& ends, TOwnerRow* found)
 {
-    const std::optional<std::vector<TOwnerRow>> rows = ReadOwnerRows();
     if (!rows)
         return TRowSearch::Failed;
     for (const TOwnerRow& row : *rows) {
@@ -131,39 +136,22 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* c
     TOwnerCheck ignored;
     TOwnerCheck& result = check ? *check : ignored;
     result = {};
-    // A process that ends, and a new one that takes its id, between the table's read and the
-    // process's: the table is read again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        TOwnerRow row;
-        const TRowSearch search = FindRow(ends, &row);
-        if (search == TRowSearch::Failed)
-            return NoOwner(TOwnerState::Unknown);
-        // Slot 1: a row was found; 0: none was.
-        if (search == TRowSearch::Missing) {
-            result = {true, 0, 0, 0};
-            return NoOwner(TOwnerState::Closed);
-        }
-        result = {true, row.Created, row.Pid, 1};
-        if (row.Pid == kIdlePid)
-            return FoundOwner(kIdlePid, "System Idle Process", "");
-        if (row.Pid == kSystemPid)
-            return FoundOwner(kSystemPid, "System", "");
-
-        const TProcessImage image = ReadProcessImage(row.Pid);
-        // A process that started after the connection was made has taken the id of the one
-        // that made it. Both times are FILETIMEs; a creation time that is none (0, or before
-        // 2000) is not compared, so a table that leaves it out never hides the owner.
-        constexpr uint64_t kFileTimeOf2000 = 125911584000000000ULL;
-        if (image.Opened && row.Created >= kFileTimeOf2000 && image.Created > row.Created)
-            continue;
-        if (!image.Opened || image.Path.empty())
-            return NoOwner(TOwnerState::NotVisible, row.Pid);
-        const size_t slash = image.Path.find_last_of("\\/");
-        std::string name = slash == std::string::npos ? image.Path : image.Path.substr(slash + 1);
-        return FoundOwner(row.Pid, std::move(name), image.Path);
+    TOwnerRow row;
+    switch (FindRow(ReadOwnerRows(ends.Listening), ends, &row)) {
+    case TRowSearch::Failed:
+        return NoOwner(TOwnerState::Unknown);
+    case TRowSearch::Missing:
+        result.Valid = true;
+        result.Closed = true;
+        return NoOwner(TOwnerState::Closed);
+    case TRowSearch::Found:
+        break;
     }
-    result = {};
-    return NoOwner(TOwnerState::Unknown);
+    const TProcessImage image = HasProcessImage(row.Pid) ? ReadProcessImage(row.Pid) : TProcessImage {};
+    result.Valid = true;
+    result.Pid = row.Pid;
+    result.ProcessStart = image.Opened ? image.Created : 0;
+    return OwnerOfRow(row.Pid, row.Created, image);
 }
 
 bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
@@ -171,11 +159,18 @@ bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
     if (!check.Valid)
         return false;
     TOwnerRow row;
-    const TRowSearch search = FindRow(ends, &row);
-    if (search == TRowSearch::Missing)
-        return check.Slot == 0;
-    return search == TRowSearch::Found && check.Slot == 1 && row.Pid == check.Pid &&
-        row.Created == check.Socket;
+    switch (FindRow(ReadPidRows(ends.Listening), ends, &row)) {
+    case TRowSearch::Failed:
+        return false;
+    case TRowSearch::Missing:
+        return check.Closed;
+    case TRowSearch::Found:
+        break;
+    }
+    // The same process: the same id, and, where it was read, the same start (not a later
+    // process that took the id).
+    return !check.Closed && row.Pid == check.Pid &&
+        (check.ProcessStart == 0 || ReadProcessStart(row.Pid) == check.ProcessStart);
 }
 
 }  // namespace owners

@@ -1,13 +1,16 @@
 // The Linux owner lookup over a fixture /proc (folders, comm files and links as the kernel
 // shows them) and scripted socket answers: who holds a socket, whose it is when no visible
-// process does, what one walk learns, and processes that end mid-lookup.
+// process does, what one walk learns, processes that end or run another program mid-lookup,
+// and failures on the lookup's own side.
 
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +91,41 @@ TConnectionOwner Found(uint32_t pid, const std::string& name, const std::string&
 {
     return owners::FoundOwner(pid, name, path);
 }
+
+// Folder reads that fail (EIO) in the folder whose path ends with failingFolder.
+std::string failingFolder;
+long FailingIn(int fd, char* buffer, unsigned long size)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    const std::string path(target, length > 0 ? static_cast<size_t>(length) : 0);
+    if (!failingFolder.empty() && path.ends_with(failingFolder)) {
+        errno = EIO;
+        return -1;
+    }
+    return owners::ReadEntries(fd, buffer, size);
+}
+
+// While it lives, this process can open no more files (EMFILE), as when it has run out.
+class NoDescriptorsLeft final {
+public:
+    NoDescriptorsLeft()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(lowestFree);
+        rlimit none = saved_;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoDescriptorsLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+private:
+    rlimit saved_ {};
+};
 
 TEST_F(OwnerFinderTest, FindsTheHolderAndAnswersOtherSocketsFromTheSameWalk)
 {
@@ -173,6 +211,47 @@ TEST_F(OwnerFinderTest, AnAnswerHoldsWhileItsProcessHoldsTheSocket)
     EXPECT_FALSE(finder.StillHolds(Listener(5), closed));
     fs::remove(fs::path(Root()) / "200" / "fd" / "7");
     EXPECT_FALSE(finder.StillHolds(Listener(1), found));
+}
+
+TEST_F(OwnerFinderTest, AHolderThatRunsAnotherProgramIsLookedUpAgain)
+{
+    Socket(1, {{TSocketLookup::Found, 502, kService}});
+    TOwnerFinder finder(Root(), &Scripted, kService);
+    TOwnerCheck check;
+    ASSERT_EQ(finder.Find(Listener(1), &check), Found(200, "service", "/opt/service"));
+
+    // 200 runs another program: the same id, the same socket kept across, a new name.
+    const fs::path folder = fs::path(Root()) / "200";
+    fs::remove(folder / "exe");
+    fs::create_symlink("/usr/bin/other", folder / "exe");
+    std::ofstream(folder / "comm") << "other\n";
+    EXPECT_FALSE(finder.StillHolds(Listener(1), check));
+    EXPECT_EQ(finder.Find(Listener(1), &check), Found(200, "other", "/usr/bin/other"));
+    EXPECT_TRUE(finder.StillHolds(Listener(1), check));
+}
+
+// A folder the lookup could not read may hold the socket: the lookup says nothing (and is
+// asked again), rather than "not visible", and answers once the failure has passed.
+TEST_F(OwnerFinderTest, AFailureOnTheLookupsOwnSideIsNoAnswerNeverAHiddenOwner)
+{
+    Socket(1, {{TSocketLookup::Found, 502, kService}});
+    enum Failure { ProcFolderOpen, ProcFolderRead, FdFolderRead, NoDescriptors };
+    for (const Failure failure : {ProcFolderOpen, ProcFolderRead, FdFolderRead, NoDescriptors}) {
+        std::optional<TOwnerFinder> finder;
+        if (failure != ProcFolderOpen)
+            finder.emplace(Root(), &Scripted, kService, &FailingIn);
+        {
+            failingFolder = failure == ProcFolderRead ? Root() : failure == FdFolderRead ? "/200/fd" : "";
+            std::optional<NoDescriptorsLeft> noDescriptors;
+            if (failure == NoDescriptors || failure == ProcFolderOpen)
+                noDescriptors.emplace();
+            if (!finder)
+                finder.emplace(Root(), &Scripted, kService, &FailingIn);
+            EXPECT_EQ(finder->Find(Listener(1), nullptr), owners::NoOwner(TOwnerState::Unknown)) << failure;
+        }
+        failingFolder.clear();
+        EXPECT_EQ(finder->Find(Listener(1), nullptr), Found(200, "service", "/opt/service")) << failure;
+    }
 }
 
 TEST_F(OwnerFinderTest, ASocketThatMovedIsLookedUpAgain)

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/owners/windows/ProgramPath.h"
+#include "platform/owners/windows/ProcessImage.h"
 
 namespace owners {
 
@@ -26,12 +26,26 @@ struct HandleCloser {
     void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
+using TProcessHandle = std::unique_ptr<void, HandleCloser>;
+
+TProcessHandle OpenToQuery(uint32_t pid)
+{
+    return TProcessHandle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+}
+
+uint64_t StartOf(HANDLE process)
+{
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 }  // namespace
 
 TProcessImage ReadProcessImage(uint32_t pid)
 {
-    const std::unique_ptr<void, HandleCloser> process(
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    const TProcessHandle process = OpenToQuery(pid);
     if (!process)
         return {};
     TProcessImage image;
@@ -40,15 +54,14 @@ TProcessImage ReadProcessImage(uint32_t pid)
     DWORD length = static_cast<DWORD>(path.size());
     if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length))
         image.Path = Utf8Of(path.data(), static_cast<int>(length));
-    FILETIME created {}, exited {}, kernel {}, user {};
-    if (GetProcessTimes(process.get(), &created, &exited, &kernel, &user))
-        image.Created = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    image.Created = StartOf(process.get());
     return image;
 }
 
-std::string ProgramPath(uint32_t pid)
+uint64_t ReadProcessStart(uint32_t pid)
 {
-    return ReadProcessImage(pid).Path;
+    const TProcessHandle process = OpenToQuery(pid);
+    return process ? StartOf(process.get()) : 0;
 }
 
 }  // namespace owners

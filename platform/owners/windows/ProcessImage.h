@@ -13,10 +13,11 @@ struct TProcessImage {
     uint64_t Created = 0;  // when the process started (FILETIME units); 0 when not given
 };
 
+// The program (QueryFullProcessImageNameW) and start (GetProcessTimes) of the process.
 TProcessImage ReadProcessImage(uint32_t pid);
 
-// The full path of the process's program in UTF-8 (QueryFullProcessImageNameW); empty when
-// the process is not ours to open, or has ended.
-std::string ProgramPath(uint32_t pid);
+// The start alone: what tells the process from a later one that takes its id. 0 when the
+// process is not ours to open, or has ended.
+uint64_t ReadProcessStart(uint32_t pid);
 
 }  // namespace owners
