@@ -57,3 +57,28 @@ plant_overrides() {
   for n in "$@"; do names+=("${n%.*}"); done
   (IFS=,; echo "${names[*]}=n,b")
 }
+
+# wine_own_dlls PROGRAM.exe: the DLLs (lower case) that Wine's own DLLs may load in PROGRAM
+# with the program's folder first in the path, whatever the program does: the import tables of
+# PROGRAM and, through Wine's builtin DLLs, theirs, and the builtins' delay-loaded DLLs (Wine
+# resolves those ignoring SetDefaultDllDirectories). Wine's builtins import DLLs that Windows'
+# do not (its user32 imports version.dll); a planted DLL of such a name shows Wine's make, not
+# the program's.
+wine_own_dlls() {
+  local builtins=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  local seen="" next files="" all="" d
+  next=$("$here/pe-imports" --static "$1" | cut -f1 | tr 'A-Z' 'a-z' | sort -u)
+  while [ -n "$next" ]; do
+    seen=$(printf '%s\n' $seen $next | sort -u)
+    files=""
+    for d in $next; do
+      [ ! -f "$builtins/$d" ] || files="$files $builtins/$d"
+    done
+    [ -n "$files" ] || break
+    all="$all $files"
+    next=$("$here/pe-imports" --static $files | cut -f1 | tr 'A-Z' 'a-z' | sort -u | grep -vxF -f <(printf '%s\n' $seen) || true)
+  done
+  [ -z "$all" ] || seen="$seen $("$here/pe-imports" $all | cut -f1 | tr 'A-Z' 'a-z')"
+  printf '%s\n' $seen | sort -u
+}
