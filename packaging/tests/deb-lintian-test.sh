@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION: packages BUILD_DIR as a .deb in WORK_DIR and
-# checks that lintian has nothing to say about it at its default level, that its AppStream
-# metadata finds the desktop entry, and that the package, its changelog, manual page and
-# metainfo carry VERSION.
+# deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION [HARDENED]: packages BUILD_DIR as a .deb in
+# WORK_DIR and checks that lintian has nothing to say about it at its default level, that its
+# AppStream metadata finds the desktop entry, and that the package, its changelog, manual page
+# and metainfo carry VERSION. With HARDENED ON (a build with the hardening flags) the packaged
+# program must carry them (hardening-check.sh).
 set -euo pipefail
 
-build=${1:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION}
-work=${2:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION}
-version=${3:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION}
+build=${1:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION [HARDENED]}
+work=${2:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION [HARDENED]}
+version=${3:?usage: deb-lintian-test.sh BUILD_DIR WORK_DIR VERSION [HARDENED]}
+hardened=${4:-OFF}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -51,5 +53,10 @@ else
   failures=$((failures + 1))
 fi
 check "licence in the copyright file" "$(grep -c 'Permission is hereby granted' "$tree/usr/share/doc/portulon/copyright")" 1
+if [ "$hardened" = ON ]; then
+  "$(dirname "$0")/hardening-check.sh" "$tree/usr/bin/portulon" || failures=$((failures + 1))
+else
+  echo "skip the hardening of usr/bin/portulon: this build has no hardening flags (sanitizers, no optimisation, or flags of the builder's own)"
+fi
 
 exit $((failures > 0))

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# installer-test.sh BUILD_DIR WORK_DIR VERSION: makes the ZIP and the NSIS installer of BUILD_DIR
-# in WORK_DIR, checks what the ZIP holds, and tries the installer under Wine in a prefix of its
-# own there: a silent install puts the program, its Start-menu entry and its uninstall key in
-# place, the installed portulon.exe starts and keeps running, and a silent uninstall takes all
-# of them away again.
+# installer-test.sh BUILD_DIR WORK_DIR VERSION CC: makes the ZIP and the NSIS installer of
+# BUILD_DIR in WORK_DIR, checks what the ZIP holds, and tries the installer under Wine in a
+# prefix of its own there: a silent install puts the program, its Start-menu entry and its
+# uninstall key in place, the installed portulon.exe starts and keeps running, and a silent
+# uninstall takes all of them away again. Neither the installer nor the uninstaller loads a DLL
+# planted beside it (built with the mingw-w64 compiler CC), nor does portulon.exe as unpacked
+# from the ZIP (tests/wine/planted-dlls-check).
 set -uo pipefail
 
-build=${1:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
-work=${2:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
-version=${3:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION}
+build=${1:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION CC}
+work=${2:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION CC}
+version=${3:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION CC}
+cc=${4:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION CC}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 
 # A virtual screen of our own for the window.
 if [ -z "${PORTULON_INSTALLER_TEST_XVFB:-}" ]; then
@@ -67,9 +72,42 @@ query_key() {
 }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Portulon/Portulon.lnk' 2>/dev/null; }
 
-# Silent install.
-"$WINE" "$installer" /S
+# DLLs that a DLL hijack commonly uses, planted beside the installer as it would sit in a
+# download folder, and beside the uninstaller; Wine looks for them as Windows does (the
+# program's folder first) instead of taking its own at once.
+. "$(dirname "$0")/../../tests/wine/plant.sh"
+hijacked="version.dll userenv.dll profapi.dll cryptbase.dll cryptsp.dll uxtheme.dll dwmapi.dll shfolder.dll
+  setupapi.dll wininet.dll winmm.dll secur32.dll sspicli.dll propsys.dll ntmarta.dll apphelp.dll dbghelp.dll
+  msimg32.dll oleacc.dll riched20.dll textshaping.dll"
+# Wine's own DLLs load some of those names with the program's folder first, where Windows'
+# do not; those show nothing of the installer's and are not planted (wine_own_dlls).
+wine_own=$(wine_own_dlls "$installer")
+unchecked=$(printf '%s\n' $hijacked | grep -xF -f <(printf '%s\n' $wine_own) | tr '\n' ' ' || true)
+[ -z "$unchecked" ] || echo "not checked under Wine (Wine's own DLLs load them from the program's folder): $unchecked"
+plant_all() {
+  local d
+  for d in $hijacked; do
+    grep -qxF "$d" <<<"$wine_own" || plant_dll "$cc" "$1" "$d" || return 1
+  done
+}
+no_planted_loaded() {  # no_planted_loaded WHAT DIR
+  local loaded
+  loaded=$(planted_loaded "$2")
+  if [ -z "$loaded" ]; then pass "$1 loads none of the DLLs planted beside it"; else
+    fail "$1 loads from its folder: $(echo $loaded)"
+  fi
+}
+downloads="$work/downloads"
+rm -rf "$downloads"
+mkdir -p "$downloads"
+cp "$installer" "$downloads/"
+plant_all "$downloads" || { echo "FAIL planting DLLs"; exit 1; }
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$(plant_overrides $hijacked)"
+
+# Silent install, from the download folder.
+(cd "$downloads" && "$WINE" "./$(basename "$installer")" /S)
 settle
+no_planted_loaded "the installer" "$downloads"
 instdir="$program_files/Portulon"
 for f in portulon.exe README.md LICENSE.txt Uninstall.exe; do
   if [ -f "$instdir/$f" ]; then pass "installed: Program Files/Portulon/$f"; else fail "not installed: $f"; fi
@@ -100,12 +138,27 @@ fi
 wait "$program" 2>/dev/null
 settle
 
-# Silent uninstall.
+# Silent uninstall, beside planted DLLs (it runs a copy of itself from the temporary folder).
+plant_all "$instdir" || { echo "FAIL planting DLLs"; exit 1; }
 "$WINE" 'C:\Program Files\Portulon\Uninstall.exe' /S
 settle
+no_planted_loaded "the uninstaller" "$instdir"
 if [ -e "$instdir/portulon.exe" ]; then fail "portulon.exe left after the uninstall"; else pass "uninstalled: portulon.exe"; fi
-if [ -e "$instdir" ]; then fail "left after the uninstall: $(ls -A "$instdir" | tr '\n' ' ')"; else pass "uninstalled: Program Files/Portulon"; fi
+# The planted files are not the uninstaller's to remove; nothing else may be left.
+left=$(ls -A "$instdir" 2>/dev/null | grep -Ev '\.(dll|loaded)$' | tr '\n' ' ')
+if [ -n "$left" ]; then fail "left after the uninstall: $left"; else pass "uninstalled: Program Files/Portulon holds nothing of Portulon's"; fi
+rm -rf "$instdir"
 if [ -n "$(shortcuts)" ]; then fail "Start-menu entry left after the uninstall"; else pass "uninstalled: Start-menu entry"; fi
 if query_key >/dev/null; then fail "uninstall key left after the uninstall"; else pass "uninstalled: uninstall key"; fi
+
+# portulon.exe as unpacked from the ZIP, beside DLLs named as those it imports.
+rm -rf "$work/zip"
+mkdir -p "$work/zip"
+(cd "$work/zip" && cmake -E tar xf "$zip")
+if bash "$(dirname "$0")/../../tests/wine/planted-dlls-check" "$cc" "$work/zip/portulon-$version-win64/portulon.exe" "$work/zip-planted"; then
+  pass "portulon.exe from the ZIP loads no DLL from its folder"
+else
+  fail "portulon.exe from the ZIP loads a DLL from its folder, or shows no window"
+fi
 
 exit $((failures > 0))

@@ -1,0 +1,25 @@
+# Debian's hardening for the Linux programs, as dpkg-buildflags gives it to every package: the
+# stack protector, fortified libc calls, format-string checks, and read-only relocations bound
+# at start (full RELRO). On by default for an optimised Linux build whose builder has set no
+# compiler or linker flags of their own (CFLAGS, CXXFLAGS, LDFLAGS, or the CMAKE_*_FLAGS
+# variables); the sanitizer and fuzz builds are left as they are. _FORTIFY_SOURCE needs
+# optimisation, hence optimised build types only.
+set(portulon_own_flags "${CMAKE_C_FLAGS}${CMAKE_CXX_FLAGS}${CMAKE_EXE_LINKER_FLAGS}")
+if(NOT WIN32 AND portulon_own_flags STREQUAL "" AND NOT (PORTULON_SANITIZE OR PORTULON_TSAN OR PORTULON_FUZZ))
+  set(portulon_hardening_default ON)
+else()
+  set(portulon_hardening_default OFF)
+endif()
+option(PORTULON_HARDENING "Debian's hardening flags in optimised builds" ${portulon_hardening_default})
+
+set(portulon_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+if(PORTULON_HARDENING AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(PORTULON_HARDENED ON)
+else()
+  set(PORTULON_HARDENED OFF)
+endif()
+if(PORTULON_HARDENING)
+  add_compile_options("$<${portulon_optimised}:-fstack-protector-strong;-Wformat;-Werror=format-security>")
+  add_compile_definitions("$<${portulon_optimised}:_FORTIFY_SOURCE=2>")
+  add_link_options("$<${portulon_optimised}:LINKER:-z,relro,-z,now>")
+endif()
