@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/TextStore.h"
 #include "net/IPHelper.h"
 #include "net/RecordTexts.h"
 #include "net/TableBuffer.h"
-#include "platform/TextStore.h"
 #include "platform/sockettables/SocketTables.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SpareCapacity.h"
 #include "net/IPHelper.h"
-#include "platform/SpareCapacity.h"
 
 class TStringGrid;
 

@@ -1,5 +1,7 @@
 #include "ui/ConnectionSnapshot.h"
 
+#include "platform/memory/FreedMemory.h"
+
 namespace {
 
 // Generations are unique in the process, so that no two snapshots share one.

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "common/SpareCapacity.h"
 #include "net/IPHelper.h"
-#include "platform/SpareCapacity.h"
 #include "ui/ConnectionIndex.h"
 
 class TConnectionSnapshot final {

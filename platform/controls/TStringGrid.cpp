@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/FreedMemory.h"
-#include "platform/TextStore.h"
+#include "common/TextStore.h"
+#include "platform/memory/FreedMemory.h"
 
 namespace {
 

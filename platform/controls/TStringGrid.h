@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
 #include "platform/controls/TControl.h"
 
 class TStringGrid final : public TControl {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/FreedMemory.h"
 #include "platform/controls/TStringGrid.h"
+#include "platform/memory/FreedMemory.h"
 
 namespace {
 

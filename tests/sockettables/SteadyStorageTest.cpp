@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FreedMemory.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
 #include "tests/faults/ScriptedTransport.h"
 #include "tests/support/DiagReplies.h"

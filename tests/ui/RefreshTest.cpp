@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/FreedMemory.h"
 #include "platform/controls/HandlerDispatch.h"
+#include "platform/memory/FreedMemory.h"
 #include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/RunStateSteps.h"

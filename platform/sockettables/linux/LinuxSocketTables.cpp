@@ -8,7 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/ProcNet.h"

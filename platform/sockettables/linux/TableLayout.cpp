@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/memory/FreedMemory.h"
+
 namespace sockettables {
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/linux/TcpStates.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FreedMemory.h"
+#include "platform/memory/FreedMemory.h"
 
 #include <atomic>
 #include <cstdlib>  // defines __GLIBC__ under glibc
