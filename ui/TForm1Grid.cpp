@@ -56,7 +56,8 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
         {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
             record.RemotePort, record.StateName});
     // The index trusts what it learnt of a record only for the same record of the same
-    // generation, which only a record of the snapshot can have been looked up with.
-    index_->AddRow(r, &record, snapshot_.Find(record).Generation);
+    // generation, which only a record of the snapshot can have been looked up with (Find
+    // gives any other record generation 0).
+    index_->AddRow(r, &record, snapshot_.Generation());
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }

@@ -58,10 +58,7 @@ void TStringGrid::StoreRows(int row)
                 cells[c].clear();
         }
         holds = 1;
-        if (static_cast<size_t>(row) >= heldEnd_) {
-            heldEnd_ = static_cast<size_t>(row) + 1;
-            neededEnd_ = std::max(neededEnd_, heldEnd_);
-        }
+        heldEnd_ = std::max(heldEnd_, static_cast<size_t>(row) + 1);
         writtenSinceReview_ = true;
     }
     return true;
@@ -105,6 +102,7 @@ void TStringGrid::EmptyRows(int first, int last)
     const auto from = static_cast<size_t>(first);
     if (from >= heldEnd_ || static_cast<size_t>(last) + 1 < heldEnd_)
         return;  // the last row holding cells is not among these
+    neededEnd_ = std::max(neededEnd_, heldEnd_);
     // The held rows now end before `first`: where, the flags tell, read back from `first`
     // over the rows emptied earlier (none after a clear from row 0).
     const auto held = std::find(rowHolds_.rend() - static_cast<std::ptrdiff_t>(from), rowHolds_.rend(), 1);

@@ -90,8 +90,9 @@ private:
     std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
     size_t heldEnd_ = 0;  // one past the last row whose cells are to be read
-    // The largest heldEnd_ since the store was last reviewed, and whether a row was written
-    // since: a use of the store is the rows written, then emptied from the end.
+    // The largest heldEnd_ since the store was last reviewed (as of the last emptying of the
+    // end), and whether a row was written since: a use of the store is the rows written, then
+    // emptied from the end.
     size_t neededEnd_ = 0;
     bool writtenSinceReview_ = false;
     TSpareCapacity spareRows_ {2 * kBlockRows};
