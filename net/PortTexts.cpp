@@ -97,13 +97,3 @@ std::string PortToServiceText(int32_t port)
     }
     return ListedPortText(port);
 }
-
-void StoreIpAddressText(std::string& to, uint32_t address)
-{
-    to = FormatIpAddress(address);
-}
-
-void StoreServiceTextWhole(std::string& to, int32_t port)
-{
-    to = PortToServiceText(port);
-}

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/TextStore.h"
 #include "net/IPHelper.h"
 #include "net/RecordTexts.h"
-#include "platform/sockettables/TableRead.h"
-#include "platform/TextStore.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/TableRead.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/memory/FreedMemory.h"
 #include "ui/GridColumns.h"
 
 namespace {

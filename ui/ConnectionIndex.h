@@ -10,17 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SpareCapacity.h"
 #include "net/IPHelper.h"
-#include "platform/SpareCapacity.h"
 
 class TStringGrid;
 
 class TConnectionIndex final {
 public:
-    // Names the contents of a list of records: whoever writes a record of the list (or moves
-    // the list) takes a new generation first, and no generation is used twice. What the index
-    // learns of a record is kept for the generation it was learnt in and trusted in no other.
-    // 0: a record of no list, of which nothing is kept.
+    // Names the contents of a list of records (TConnectionSnapshot takes a new one for each
+    // write of its list; no generation is used twice). What the index learns of a record is
+    // kept for the generation it was learnt in and trusted in no other. 0: a record of no
+    // list, of which nothing is kept.
     using TGeneration = uint64_t;
 
     explicit TConnectionIndex(const TStringGrid& grid);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "net/IPHelper.h"
@@ -22,6 +21,7 @@
 #include "platform/controls/TStringGrid.h"
 #include "platform/controls/TTimer.h"
 #include "ui/ConnectionIndex.h"
+#include "ui/ConnectionSnapshot.h"
 #include "ui/RowStamps.h"
 
 // What the window takes from its surroundings; unset parts are the real ones.
@@ -59,31 +59,13 @@ private:
     void BuildControls();
     void BindEvents();
     const TRowStamp& StampNow();
-    // Lends a tick the snapshot list kept from the last tick, to write its records over, and
-    // takes it back; the list's storage stays, unless it has long been far larger than the
-    // ticks' tables.
-    std::vector<TTcpConnStatus>& BorrowSnapshotList();
-    void ReturnSnapshotList(std::vector<TTcpConnStatus>& list);
-    // When `record` is one of this tick's snapshot: the records after it and the snapshot's
-    // generation; otherwise none and 0.
-    struct TSnapshotPlace {
-        std::span<const TTcpConnStatus> After;
-        TConnectionIndex::TGeneration Generation = 0;
-    };
-    TSnapshotPlace PlaceInSnapshot(const TTcpConnStatus& record) const;
-
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;
     TRegionalSettings regional_;
     std::unique_ptr<TRowStamps> stamps_;
     std::unique_ptr<TConnectionIndex> index_;
     bool refreshing_ = false;  // a refresh is on the stack (in a modal loop of its own, maybe)
-    // The snapshot list, kept from tick to tick. While a tick has it, its records are of
-    // generation snapshotGeneration_ (0 otherwise), a new one for every loan.
-    std::vector<TTcpConnStatus> snapshot_;
-    TConnectionIndex::TGeneration snapshotGeneration_ = 0;
-    TConnectionIndex::TGeneration lastGeneration_ = 0;
-    TSpareCapacity spareSnapshot_ {1024};
+    TConnectionSnapshot snapshot_;
 };
 
 // The text of the warning shown when a refresh leaves more rows than the limit.

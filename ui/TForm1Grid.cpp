@@ -1,8 +1,6 @@
 // The connection grid: clear, marker row, duplicate decision, row append. Every row goes
 // into the open row (RowCount - 1), after which RowCount grows by one.
 
-#include <functional>
-
 #include "platform/sockettables/SocketTables.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
@@ -40,24 +38,12 @@ void TForm1::cbShowListenersClick(TObject* /*Sender*/)
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }
 
-[[gnu::always_inline]] inline TForm1::TSnapshotPlace TForm1::PlaceInSnapshot(
-    const TTcpConnStatus& record) const
-{
-    if (snapshotGeneration_ == 0)
-        return {};
-    const TTcpConnStatus* first = snapshot_.data();
-    const TTcpConnStatus* end = first + snapshot_.size();
-    if (std::less<>()(&record, first) || !std::less<>()(&record, end))
-        return {};
-    return {{&record + 1, end}, snapshotGeneration_};
-}
-
 bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
 {
     if (cbShowListeners->State() != cbChecked && record.StateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1])
         return false;
     // Within a snapshot, the records after this one are looked up next.
-    const TSnapshotPlace place = PlaceInSnapshot(record);
+    const TConnectionSnapshot::TPlace place = snapshot_.Find(record);
     return !index_->Contains(record, place.After, place.Generation);
 }
 
@@ -70,7 +56,8 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
         {stamp.Date, stamp.Time, record.LocalAddress, record.LocalPort, record.RemoteAddress,
             record.RemotePort, record.StateName});
     // The index trusts what it learnt of a record only for the same record of the same
-    // generation, which only a record of the snapshot can have been looked up with.
-    index_->AddRow(r, &record, snapshotGeneration_);
+    // generation, which only a record of the snapshot can have been looked up with (Find
+    // gives any other record generation 0).
+    index_->AddRow(r, &record, snapshot_.Generation());
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }

@@ -1,7 +1,6 @@
 // The refresh cycle and the timer button.
 
 #include <string>
-#include <vector>
 
 #include "ui/TForm1.h"
 
@@ -36,40 +35,18 @@ void TForm1::TimerTimer(TObject* Sender)
     const TFlagScope refreshing(refreshing_);
 
     Timer->SetEnabled(false);
-    std::vector<TTcpConnStatus>& list = BorrowSnapshotList();
-    try {
-        sbClearClick(Sender);
-        ReadTcpConnections(&list);
-        for (const TTcpConnStatus& record : list) {
-            if (ShouldListConnection(record))
-                AppendConnectionRow(record);
-        }
-    } catch (...) {
-        ReturnSnapshotList(list);
-        throw;
+    sbClearClick(Sender);
+    snapshot_.Read();
+    for (const TTcpConnStatus& record : snapshot_.Records()) {
+        if (ShouldListConnection(record))
+            AppendConnectionRow(record);
     }
-    ReturnSnapshotList(list);
     if (sgConnHist->RowCount() > kRowLimit) {
         if (seams_.WarningBox->ShowWarning(RowLimitWarningText()) == mrOk)
             sbClearClick(Sender);
     }
     Timer->SetEnabled(true);
     ReadUdpListeners(&UDPMemo->Lines());
-}
-
-std::vector<TTcpConnStatus>& TForm1::BorrowSnapshotList()
-{
-    // The last tick's list: a table of 100,000 entries then costs no fresh allocation (and
-    // page faults) per refresh, and ReadTcpConnections writes the new texts over its records.
-    snapshotGeneration_ = ++lastGeneration_;
-    return snapshot_;
-}
-
-void TForm1::ReturnSnapshotList(std::vector<TTcpConnStatus>& list)
-{
-    snapshotGeneration_ = 0;
-    if (const size_t keep = spareSnapshot_.Review(list.capacity(), list.size()))
-        ShrinkCapacity(list, keep);
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/)

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/linux/FileDescriptor.h"
+#include "platform/sockettables/linux/TcpStates.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ struct Request {
 alignas(nlmsghdr) unsigned char buffer[64 * 1024];
 
 constexpr uint32_t kEveryState = ~0u;
-constexpr uint32_t kListedStates = 1u << 10 | 1u << 1;  // TCP_LISTEN, TCP_ESTABLISHED
 
 // Sockets in the dump, or -1 on any failure.
 long Dump(uint32_t states)
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--time") == 0) {
             timed = true;
         } else if (std::strcmp(argv[i], "--listed") == 0) {
-            states = kListedStates;
+            states = sockettables::kListedKernelTcpStates;
         } else {
             std::fprintf(stderr, "usage: bare-dump [--time] [--listed]\n");
             return 2;

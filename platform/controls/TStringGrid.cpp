@@ -1,10 +1,11 @@
 #include "platform/controls/TStringGrid.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <memory>
 
-#include "platform/TextStore.h"
+#include "common/TextStore.h"
+#include "platform/memory/FreedMemory.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ void TStringGrid::StoreRows(int row)
                 cells[c].clear();
         }
         holds = 1;
+        heldEnd_ = std::max(heldEnd_, static_cast<size_t>(row) + 1);
+        writtenSinceReview_ = true;
     }
     return true;
 }
@@ -96,25 +99,35 @@ void TStringGrid::EmptyRows(int first, int last)
     // cell, and the cells are emptied when the row is next written.
     std::fill(rowHolds_.begin() + first, rowHolds_.begin() + last + 1, 0);
     NoteWritten(first, last);
-    // An emptying after which no row holds cells past `last` (as a clear of the grid) has the
-    // store reviewed, with the rows up to `last` as what was needed since the last one.
-    const size_t after = static_cast<size_t>(last) + 1;
-    if (std::memchr(rowHolds_.data() + after, 1, storedRows_ - after) == nullptr)
-        ReviewStorage(static_cast<size_t>(first), after);
+    const auto from = static_cast<size_t>(first);
+    if (from >= heldEnd_ || static_cast<size_t>(last) + 1 < heldEnd_)
+        return;  // the last row holding cells is not among these
+    neededEnd_ = std::max(neededEnd_, heldEnd_);
+    // The held rows now end before `first`: where, the flags tell, read back from `first`
+    // over the rows emptied earlier (none after a clear from row 0).
+    const auto held = std::find(rowHolds_.rend() - static_cast<std::ptrdiff_t>(from), rowHolds_.rend(), 1);
+    heldEnd_ = static_cast<size_t>(rowHolds_.rend() - held);
+    // One use of the store: the rows written since the last, now emptied from the end. An
+    // emptying with no row written since (rows emptied one by one) is part of the same use.
+    if (writtenSinceReview_) {
+        ReviewStorage();
+        writtenSinceReview_ = false;
+        neededEnd_ = heldEnd_;
+    }
 }
 
-void TStringGrid::ReviewStorage(size_t emptyFrom, size_t needed)
+void TStringGrid::ReviewStorage()
 {
-    const size_t keep = spareRows_.Review(blocks_.size() * kBlockRows, needed);
+    const size_t keep = spareRows_.Review(blocks_.size() * kBlockRows, neededEnd_);
     if (keep == 0)
         return;
-    const size_t blocks = (std::max(keep, emptyFrom) + kBlockRows - 1) / kBlockRows;
+    const size_t blocks = (std::max(keep, heldEnd_) + kBlockRows - 1) / kBlockRows;
     if (blocks >= blocks_.size())
         return;
     blocks_.resize(blocks);
     storedRows_ = std::min(storedRows_, blocks * kBlockRows);
-    rowHolds_.resize(storedRows_);
-    ShrinkCapacity(rowHolds_, storedRows_);  // and hands the freed blocks back as well
+    rowHolds_.resize(storedRows_);  // a byte a row: its storage stays
+    ReturnFreedMemory();
 }
 
 void TStringGrid::SetRowCount(int rowCount)

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
 #include "platform/controls/TControl.h"
 
 class TStringGrid final : public TControl {
@@ -66,8 +66,9 @@ private:
     // the row was valid.
     bool OpenRow(int row, bool wholeRow);
     void StoreRows(int row);  // stores rows up to `row`
-    // After an emptying of `needed` rows that left no row from `emptyFrom` on holding cells.
-    void ReviewStorage(size_t emptyFrom, size_t needed);
+    // Gives back the blocks past heldEnd_ when the store has long been far larger than
+    // neededEnd_ at each use.
+    void ReviewStorage();
     // The cells of a stored row, columns 0 to colCount_ - 1.
     std::string* RowCells(int row) const
     {
@@ -91,6 +92,12 @@ private:
     // Per stored row: whether its cells are to be read (1); an emptied row reads as empty.
     std::vector<uint8_t> rowHolds_;
     size_t storedRows_ = 0;
+    size_t heldEnd_ = 0;  // one past the last row whose cells are to be read
+    // The largest heldEnd_ since the store was last reviewed (as of the last emptying of the
+    // end), and whether a row was written since: a use of the store is the rows written, then
+    // emptied from the end.
+    size_t neededEnd_ = 0;
+    bool writtenSinceReview_ = false;
     TSpareCapacity spareRows_ {2 * kBlockRows};
     uint64_t writes_ = 0;
     TStringGridPeer* peer_ = nullptr;  // owned by TControl

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/TStringGrid.h"
+#include "platform/memory/FreedMemory.h"
 
 namespace {
 
@@ -66,6 +67,24 @@ TEST_F(StringGridTest, RowsReadTheSameAfterTheStorageOfASpikeIsGivenBack)
     grid.SetCells(2, 4500, "again");
     EXPECT_EQ(grid.Cells(2, 4500), "again");
     EXPECT_EQ(grid.Cells(2, 4499), "");
+}
+
+// A grid filled with the same rows again and again keeps its storage, however its rows are
+// emptied: a use of the store is the rows written, then emptied, not each emptying.
+TEST_F(StringGridTest, RowsEmptiedOneByOneKeepTheStorageOfASteadyGrid)
+{
+    constexpr int kRows = 5000;
+    for (const bool fromTheEnd : {true, false}) {
+        const size_t before = FreedMemoryReturns();
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            for (int row = 0; row < kRows; ++row)
+                grid.SetRowCells(row, {"a", "b", "c", "d", "e", "f", "g"});
+            for (int n = 0; n < kRows; ++n)
+                grid.EmptyRow(fromTheEnd ? kRows - 1 - n : n);
+        }
+        EXPECT_EQ(FreedMemoryReturns() - before, 0u) << (fromTheEnd ? "from the end" : "from the top");
+        EXPECT_EQ(grid.Cells(0, 0) + grid.Cells(6, kRows - 1), "");
+    }
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ void CheckRows(const std::vector<MIB_TCPROW>& rows, TableKind kind)
 // buffer of exactly the reported size.
 void LayOut(std::vector<MIB_TCPROW>& rows, TableKind kind)
 {
-    sockettables::SortRows(rows);
+    sockettables::SortScratch scratch;
+    sockettables::SortRows(rows, scratch);
     const uint64_t bytes = sockettables::TableBytes(kind, rows.size());
     FUZZ_CHECK(bytes >= kTableCountBytes);
     std::vector<uint8_t> table(bytes);

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else
                 FUZZ_CHECK(row.dwState == 0 && row.dwRemoteAddr == 0 && row.dwRemotePort == 0);
         }
-        sockettables::SortRows(rows);
+        sockettables::SortScratch scratch;
+        sockettables::SortRows(rows, scratch);
     }
     return 0;
 }

@@ -51,7 +51,8 @@ TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
     };
     std::vector<MIB_TCPROW> rows(sorted.rbegin(), sorted.rend());
     std::swap(rows[1], rows[5]);
-    sockettables::SortRows(rows);
+    sockettables::SortScratch scratch;
+    sockettables::SortRows(rows, scratch);
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_TRUE(Same(rows[i], sorted[i])) << "row " << i;
 }
@@ -83,8 +84,9 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
         // The sort that writes the table as it goes lays out the same rows.
         auto unsorted = rows;
         std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
-        sockettables::WriteSortedTcpTable(unsorted, table.data());
-        sockettables::SortRows(rows);
+        sockettables::SortScratch scratch;
+        sockettables::WriteSortedTcpTable(unsorted, scratch, table.data());
+        sockettables::SortRows(rows, scratch);
         ASSERT_EQ(rows.size(), reference.size());
         uint32_t count;
         std::memcpy(&count, table.data(), 4);

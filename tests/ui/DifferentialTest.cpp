@@ -2,6 +2,7 @@
 #include <span>
 
 #include "ui/ConnectionIndex.h"
+#include "ui/ConnectionSnapshot.h"
 
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/PlainScan.h"
@@ -155,6 +156,58 @@ TEST(IndexDifferentialTest, AnswersAsThePlainScanWhateverOrderItsOperationsComeI
         }
     }
     EXPECT_GT(found, 1000);
+}
+
+// Two reads into one snapshot, the second writing other texts over records the index has
+// looked up, or fetched ahead, under the first: a pass over the first table stops part way
+// (as a tick that fails), the next pass starts where it stopped. Every answer, and every row
+// added for a record looked up before the read, is the plain scan's.
+TEST(IndexDifferentialTest, ASecondReadIntoTheSnapshotIsAnsweredWithItsOwnTexts)
+{
+    fake::Reset();
+    auto table = [](uint16_t firstPort) {
+        std::vector<MIB_TCPROW> rows;
+        for (uint16_t i = 0; i < 64; ++i)
+            rows.push_back(Established(fake::Address(10, 0, 0, 1), 40000, fake::Address(10, 0, 0, 2),
+                static_cast<uint16_t>(firstPort + i)));
+        return rows;
+    };
+    TStringGrid grid(nullptr, kGridColumns);
+    grid.SetRowCount(1);
+    TConnectionIndex index(grid);
+    TConnectionSnapshot snapshot;
+    auto writeRow = [&](const TTcpConnStatus& record) {
+        const int r = grid.RowCount() - 1;
+        grid.SetRowCells(r,
+            {"d", "t", record.LocalAddress, record.LocalPort, record.RemoteAddress, record.RemotePort,
+                record.StateName});
+        grid.SetRowCount(r + 2);
+        return r;
+    };
+    auto lookUp = [&](size_t i) {
+        const std::span<const TTcpConnStatus> records = snapshot.Records();
+        const TTcpConnStatus& record = records[i];
+        return index.Contains(record, records.subspan(i + 1), snapshot.Find(record).Generation);
+    };
+    // The second table's even rows are in the grid, and none of the first's.
+    fake::SetTcpRows(table(3000));
+    snapshot.Read();
+    for (size_t i = 0; i < snapshot.Records().size(); i += 2)
+        index.AddRow(writeRow(snapshot.Records()[i]));
+
+    constexpr size_t kStop = 10;
+    fake::SetTcpRows(table(1000));
+    snapshot.Read();
+    for (size_t i = 0; i < kStop; ++i)
+        ASSERT_FALSE(lookUp(i)) << i;
+
+    fake::SetTcpRows(table(3000));
+    snapshot.Read();
+    const TTcpConnStatus& lastLooked = snapshot.Records()[kStop - 1];
+    index.AddRow(writeRow(lastLooked), &lastLooked, snapshot.Find(lastLooked).Generation);
+    for (size_t i = kStop - 1; i < snapshot.Records().size(); ++i)
+        EXPECT_EQ(!lookUp(i), PlainScanShouldList(grid, cbChecked, snapshot.Records()[i])) << i;
+    fake::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/controls/HandlerDispatch.h"
+#include "platform/memory/FreedMemory.h"
 #include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/RunStateSteps.h"
@@ -172,6 +173,29 @@ TEST_F(RefreshTest, ALastingErrorOpensOneErrorBoxAtATimeAndTheWindowGoesOnAfterI
     EXPECT_EQ(mostOpen, 1);
     EXPECT_TRUE(goesOn);
     EXPECT_TRUE(form->Timer->Enabled());
+}
+
+// Storage kept from tick to tick (grid, index, snapshot list) is given back after a spike, and
+// never on a table that does not change: each tick of 6,001 rows ends in the warning's clear.
+TEST_F(RefreshTest, ASteadyTableGivesNoStorageBackAndASpikesStorageIsGivenBack)
+{
+    fake::SetUdpRows(
+        {fake::UdpRow(fake::Address(127, 0, 0, 1), 5000), fake::UdpRow(fake::Address(127, 0, 0, 1), 5001)});
+    fake::SetTcpRows(DistinctConnections(6001));
+    const size_t before = FreedMemoryReturns();
+    for (int tick = 0; tick < 40; ++tick)
+        form->TimerTimer(nullptr);
+    EXPECT_EQ(FreedMemoryReturns() - before, 0u);
+
+    fake::SetTcpRows(DistinctConnections(60000));
+    form->TimerTimer(nullptr);
+    fake::SetTcpRows(DistinctConnections(6001));
+    const size_t afterSpike = FreedMemoryReturns();
+    for (int tick = 0; tick < 20; ++tick)
+        form->TimerTimer(nullptr);
+    EXPECT_GT(FreedMemoryReturns() - afterSpike, 0u);
+    EXPECT_EQ(warnings.texts.size(), 61u);
+    EXPECT_EQ(RowCount(), 2);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/ProcNet.h"
@@ -19,13 +20,12 @@ namespace {
 
 using sockettables::TableKind;
 
-constexpr size_t kKeptRows = 4096;
-
 struct PendingTable {
     std::mutex lock;
     const std::unique_ptr<sockettables::DiagTransport> transport = sockettables::MakeKernelTransport();
     std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
-    TSpareCapacity spare {kKeptRows};  // gives the rows' storage back after a spike
+    TSpareCapacity spare {sockettables::kKeptRows};  // gives the rows' storage back after a spike
+    sockettables::SortScratch scratch;  // this table's: sized for its rows, not the other's
     bool pending = false;  // rows of a dump that no read has taken yet
     bool sorted = false;
 };
@@ -68,10 +68,10 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
             return ERROR_INSUFFICIENT_BUFFER;
         }
         if (order && !state.sorted && kind == TableKind::Tcp) {
-            sockettables::WriteSortedTcpTable(state.rows, table);
+            sockettables::WriteSortedTcpTable(state.rows, state.scratch, table);
         } else {
             if (order && !state.sorted)
-                sockettables::SortRows(state.rows);
+                sockettables::SortRows(state.rows, state.scratch);
             sockettables::WriteTable(kind, state.rows, table);
         }
         state.pending = false;

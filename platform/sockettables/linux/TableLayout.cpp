@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/SpareCapacity.h"
+#include "platform/memory/FreedMemory.h"
 
 namespace sockettables {
 namespace {
@@ -68,31 +68,12 @@ void PlanPasses(const std::vector<MIB_TCPROW>& rows, SortPasses& passes)
     }
 }
 
-std::vector<MIB_TCPROW>& Scratch()
-{
-    thread_local std::vector<MIB_TCPROW> scratch;
-    return scratch;
-}
-
-// The scratch rows, as many as `rows`. Their storage stays from sort to sort, unless it has
-// long been far more than the sorts need.
-std::vector<MIB_TCPROW>& ScratchFor(size_t rows)
-{
-    thread_local TSpareCapacity spare {4096};
-    std::vector<MIB_TCPROW>& scratch = Scratch();
-    if (const size_t keep = spare.Review(scratch.capacity(), rows)) {
-        scratch.clear();
-        ShrinkCapacity(scratch, keep);
-    }
-    scratch.resize(rows);
-    return scratch;
-}
-
 // Runs the passes before `last` to and fro between the rows and the scratch rows; returns
 // the rows the last of them wrote.
-std::vector<MIB_TCPROW>& RunPasses(std::vector<MIB_TCPROW>& rows, SortPasses& passes, int last)
+std::vector<MIB_TCPROW>& RunPasses(
+    std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows, SortPasses& passes, int last)
 {
-    std::vector<MIB_TCPROW>& scratch = ScratchFor(rows.size());
+    std::vector<MIB_TCPROW>& scratch = scratchRows.For(rows.size());
     std::vector<MIB_TCPROW>* from = &rows;
     std::vector<MIB_TCPROW>* to = &scratch;
     for (int pass = 0; pass < last; ++pass) {
@@ -107,17 +88,28 @@ std::vector<MIB_TCPROW>& RunPasses(std::vector<MIB_TCPROW>& rows, SortPasses& pa
 
 }  // namespace
 
-void SortRows(std::vector<MIB_TCPROW>& rows)
+// Storage stays from sort to sort, unless it has long been far more than the sorts need.
+std::vector<MIB_TCPROW>& SortScratch::For(size_t rows)
+{
+    if (const size_t keep = spare_.Review(rows_.capacity(), rows)) {
+        rows_.clear();
+        ShrinkCapacity(rows_, keep);
+    }
+    rows_.resize(rows);
+    return rows_;
+}
+
+void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch)
 {
     if (rows.size() < 2)
         return;
     SortPasses passes;
     PlanPasses(rows, passes);
-    if (&RunPasses(rows, passes, passes.count) != &rows)
-        rows.swap(Scratch());
+    if (&RunPasses(rows, scratch, passes, passes.count) != &rows)
+        rows.swap(scratch.Rows());
 }
 
-void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, void* table)
+void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, void* table)
 {
     SortPasses passes;
     if (rows.size() >= 2)
@@ -131,7 +123,7 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, void* table)
     std::memcpy(out, &count, sizeof count);
     out += kTableCountBytes;
     // The last pass lays each row straight into its place in the table.
-    const std::vector<MIB_TCPROW>& from = RunPasses(rows, passes, passes.count - 1);
+    const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
     const int digit = passes.digits[static_cast<size_t>(passes.count - 1)];
     auto& next = passes.starts[static_cast<size_t>(passes.count - 1)];
     for (const MIB_TCPROW& row : from)

@@ -1,17 +1,37 @@
 #pragma once
 // Rows of a dump laid out as the contract's tables.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {
 
+// Rows of a table that are never given back, however long they stay unused: a table of a
+// few thousand connections keeps its storage from refresh to refresh.
+constexpr size_t kKeptRows = 4096;
+
+// The rows a sort lays out between its passes. Each table keeps its own from sort to sort,
+// so its storage is sized for that table and is given back only after a spike of that table.
+class SortScratch final {
+public:
+    // The scratch rows, as many as `rows`.
+    std::vector<MIB_TCPROW>& For(size_t rows);
+    std::vector<MIB_TCPROW>& Rows() { return rows_; }
+
+private:
+    std::vector<MIB_TCPROW> rows_;
+    TSpareCapacity spare_ {kKeptRows};
+};
+
 // Sorts in place by local address, local port, remote address, remote port, each compared
-// as a number in network order (10.0.0.1 before 127.0.0.1).
-void SortRows(std::vector<MIB_TCPROW>& rows);
+// as a number in network order (10.0.0.1 before 127.0.0.1). `rows` may trade its storage
+// with the scratch's, which is the same table's.
+void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch);
 
 // Bytes of the table of `rows` in the layout of `kind`; 0 when it does not fit 32 bits.
 uint64_t TableBytes(TableKind kind, size_t rows);
@@ -21,6 +41,6 @@ void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table
 
 // SortRows, then WriteTable of the TCP table, in one: the sort's last pass writes the table.
 // `rows` is left in no particular order.
-void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, void* table);
+void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, void* table);
 
 }  // namespace sockettables

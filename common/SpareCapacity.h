@@ -2,16 +2,11 @@
 // When storage kept from one use to the next is to be given back. Storage that grew for a
 // spike (a table of 100,000 rows for a few seconds) is shrunk once it has stayed far above
 // what the uses need for several uses in a row; storage for a table that swings between
-// large and small stays. A use costs a few comparisons and allocates nothing.
+// large and small stays. A use costs a few comparisons and allocates nothing. The shrinking
+// itself, and the handing back to the system, are platform/memory/FreedMemory.h's.
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
-#include <new>
-#include <type_traits>
-#include <vector>
-
-#include "platform/FreedMemory.h"
 
 class TSpareCapacity final {
 public:
@@ -44,19 +39,3 @@ private:
     size_t peak_ = 0;  // the largest need since the last use that was not quiet
     unsigned quiet_ = 0;  // quiet uses in a row
 };
-
-// Moves the elements into storage of `capacity` (at least their count), frees the old and
-// hands it back to the system. When the new storage cannot be had, the vector stays as it was.
-template <typename T> void ShrinkCapacity(std::vector<T>& items, size_t capacity)
-{
-    static_assert(std::is_nothrow_move_constructible_v<T>);
-    try {
-        std::vector<T> kept;
-        kept.reserve(std::max(capacity, items.size()));
-        std::move(items.begin(), items.end(), std::back_inserter(kept));
-        items.swap(kept);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    ReturnFreedMemory();
-}

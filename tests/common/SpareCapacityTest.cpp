@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
-#include "platform/SpareCapacity.h"
+#include "common/SpareCapacity.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ TEST(SpareCapacityTest, GivesStorageBackOnlyAfterItHasLongBeenFarMoreThanNeeded)
     TSpareCapacity atFloor(1000);
     for (int use = 0; use < 20; ++use)
         EXPECT_EQ(atFloor.Review(1000, 0), 0u);
-}
-
-TEST(SpareCapacityTest, ShrinkingKeepsTheElements)
-{
-    std::vector<int> items(100000, 7);
-    items.resize(3);
-    ShrinkCapacity(items, 16);
-    EXPECT_EQ(items, (std::vector<int> {7, 7, 7}));
-    EXPECT_LT(items.capacity(), 100000u);
 }
 
 }  // namespace
