@@ -1,8 +1,8 @@
 // The UDP listener lines: "%15s : %-6s" of address text and port text, one per entry.
 
 #include "net/IPHelper.h"
-#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/TableRead.h"
 
 namespace {
 

@@ -122,7 +122,10 @@ TEST_F(ReadUdpListenersTest, TableThatChangesWhileReadIsReadWithinTheCall)
     };
     const Case cases[] = {
         {"swinging: grows after each size query, shrinks after each read",
-            [] { fake::GrowUdp({UdpRow(0, 123), UdpRow(0, 123)}, 50, fake::Growth::Swinging); }, {dns}, 3},
+            [] {
+                fake::GrowUdp({UdpRow(0, 123), UdpRow(0, 123)}, 50, fake::Growth::Swinging);
+            },
+            {dns}, 3},
         {"grows by a row between every two calls",
             [] {
                 fake::SetUdpRows(std::vector<MIB_UDPROW>(7, UdpRow(0, 53)));

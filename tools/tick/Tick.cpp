@@ -101,7 +101,8 @@ int RunTick(int argc, char* argv[])
 {
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: portulon-tick [--ticks N] [--interval MS] [--time | --every] [--reads]\n");
+        std::fprintf(
+            stderr, "usage: portulon-tick [--ticks N] [--interval MS] [--time | --every] [--reads]\n");
         return 2;
     }
     TApplication application;

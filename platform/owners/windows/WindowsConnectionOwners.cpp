@@ -55,7 +55,8 @@ std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind)
 {
     const TableRead read = ReadChangingTable(
         [](void* context, void* buffer, ULONG* size) -> ULONG {
-            return GetExtendedTcpTable(buffer, size, FALSE, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context), 0);
+            return GetExtendedTcpTable(
+                buffer, size, FALSE, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context), 0);
         },
         &kind);
     if (!read.table || read.result != NO_ERROR)
