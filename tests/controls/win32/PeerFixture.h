@@ -72,13 +72,20 @@ protected:
     ~PeerTest() override { scripted::Reset(); }
 
     // The real window, with the seams a test needs; the tables are the scripted ones.
-    std::unique_ptr<TForm1> MakeForm(TMessageBox* box = nullptr)
+    // The refreshes are the test's own (TimerTimer called by hand): the window's timer is
+    // unbound, so that on a slow machine a tick coming due while the test pumps messages
+    // refreshes nothing behind its back. `liveTimer` keeps it bound, for a test of the ticks
+    // themselves.
+    std::unique_ptr<TForm1> MakeForm(TMessageBox* box = nullptr, bool liveTimer = false)
     {
         App();
         TForm1Seams seams;
         seams.WarningBox = box;
         seams.Regional = TRegionalSettings {};
-        return std::make_unique<TForm1>(std::move(seams));
+        auto form = std::make_unique<TForm1>(std::move(seams));
+        if (!liveTimer)
+            form->Timer->SetOnTimer({});
+        return form;
     }
 
     // Lets the deferred updates reach the windows.

@@ -111,7 +111,7 @@ TEST_F(WarningBoxTest, AnswersOkToOkEnterAndEscapeAndCancelToTheCloseBox)
 TEST_F(WarningBoxTest, RefreshClearsOnOkKeepsRowsOnCloseBoxAndDropsTicksMeanwhile)
 {
     scripted::SetListeners(999);
-    auto form = MakeForm();
+    auto form = MakeForm(nullptr, true);
     ShowWindow(HandleOf(*form), SW_SHOW);
 
     // Open for 2.5 s: two ticks of the running timer come due inside the box's loop.
