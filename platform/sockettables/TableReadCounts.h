@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // At most this many calls, size query and reads together, in one read of a table. Under
-// Wine, with a table that grows every half millisecond, 1 to 7 calls were seen; the bound
+// Wine, with a table that grows every half millisecond, 2 to 9 calls were seen; the bound
 // leaves room for a machine busier than that, and stays far below a refresh's cost.
 constexpr int kTableReadCalls = 16;
 
