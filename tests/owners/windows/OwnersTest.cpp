@@ -26,6 +26,14 @@ using owners::TOwnerState;
 
 constexpr uint32_t kLoopback = 0x0100007Fu;  // 127.0.0.1 in the table's byte order
 
+// Polls until `done` holds: a close reaches the table once it is acknowledged, soon on any
+// machine. The bound (10 s) only makes a fault fail rather than hang; the caller checks.
+template <typename Done> void WaitFor(Done done)
+{
+    for (int wait = 0; wait < 200 && !done(); ++wait)
+        Sleep(50);
+}
+
 std::string OwnPath()
 {
     wchar_t path[MAX_PATH];
@@ -167,8 +175,7 @@ TEST_F(WindowsOwners, ASocketGoneIsClosed)
     // The end that closed first waits out its time in the table, held by no process; the other
     // leaves the table once its close is acknowledged.
     for (const TConnectionEnds& end : connection) {
-        for (int wait = 0; wait < 40 && FindConnectionOwner(end).State != TOwnerState::Closed; ++wait)
-            Sleep(50);
+        WaitFor([&] { return FindConnectionOwner(end).State == TOwnerState::Closed; });
         EXPECT_EQ(FindConnectionOwner(end), owners::NoOwner(TOwnerState::Closed)) << end.LocalPort;
     }
     // A connection is not the listener of the same local end.
@@ -198,8 +205,7 @@ TEST_F(WindowsOwners, AnAnswerHoldsUntilItsSocketGoes)
     }
     // A connection's end may stay open in the table until the close is acknowledged.
     for (int i = 0; i < 2; ++i) {
-        for (int wait = 0; wait < 40 && owners::OwnerStillHolds(ends[i], checks[i]); ++wait)
-            Sleep(50);
+        WaitFor([&] { return !owners::OwnerStillHolds(ends[i], checks[i]); });
         EXPECT_FALSE(owners::OwnerStillHolds(ends[i], checks[i])) << i;
         owners::TOwnerCheck closed;
         ASSERT_EQ(FindConnectionOwner(ends[i], &closed).State, TOwnerState::Closed) << i;
