@@ -45,7 +45,7 @@ void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row)
 // not be read.
 size_t FillRecords(std::vector<TTcpConnStatus>& list)
 {
-    const TableRead read = ReadSortedTable(&GetTcpTable);
+    const TableRead read = ReadSortedTable(&sockettables::GetTcpTable);
     if (!read.table || read.result != NO_ERROR) {
         return 0;
     }

@@ -32,7 +32,7 @@ void ReadUdpListeners(TStrings* lines)
     }
     lines->Clear();
 
-    const TableRead read = ReadSortedTable(&GetUdpTable);
+    const TableRead read = ReadSortedTable(&sockettables::GetUdpTable);
     if (!read.table) {
         return;
     }

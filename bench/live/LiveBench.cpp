@@ -113,12 +113,13 @@ void BM_GetTcpTablePair(benchmark::State& state)
     std::vector<uint8_t> buffer;
     for (auto _ : state) {
         ULONG size = 0;
-        if (GetTcpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER) {
+        if (sockettables::GetTcpTable(nullptr, &size, true) != ERROR_INSUFFICIENT_BUFFER) {
             state.SkipWithError("size query failed");
             return;
         }
         buffer.resize(size);
-        if (GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, true) != NO_ERROR) {
+        if (sockettables::GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, true) !=
+            NO_ERROR) {
             state.SkipWithError("read failed");
             return;
         }

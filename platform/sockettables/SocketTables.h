@@ -1,8 +1,9 @@
 #pragma once
-// The connection tables as the platform supplies them, under the IP helper library's own
-// names. On Windows they are the system's declarations themselves (the IP helper library
-// is the backend); elsewhere this header declares the same names with the same layouts,
-// and a backend (linux/, fake/) defines the operations. A program links exactly one.
+// The connection tables as the platform supplies them, in the IP helper library's own
+// layouts. On Windows the layouts are the system's declarations themselves; elsewhere this
+// header declares the same names with the same layouts. The two operations take the IP
+// helper library's signatures under names of ours (namespace sockettables), which every
+// backend defines (linux/, windows/, fake/); a program links exactly one.
 //
 // Contract of both table operations:
 //   - asked with no buffer and *size == 0: answer ERROR_INSUFFICIENT_BUFFER and set *size
@@ -18,8 +19,8 @@
 
 #if defined(_WIN32)
 
-// The system's own types, codes, layouts and operations: GetTcpTable, GetUdpTable,
-// MIB_TCPROW, NO_ERROR, ... The winsock2 header comes first, as the system requires.
+// The system's own types, codes and layouts: MIB_TCPROW, NO_ERROR, ... The winsock2 header
+// comes first, as the system requires.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -92,11 +93,17 @@ struct MIB_UDPTABLE {
 using PMIB_TCPTABLE = MIB_TCPTABLE*;
 using PMIB_UDPTABLE = MIB_UDPTABLE*;
 
-// table: a buffer of *size bytes, or nullptr for the size query.
-ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order);
-ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order);
-
 #endif
+
+namespace sockettables {
+
+// The machine's IPv4 TCP and UDP tables: the IPv4 sockets' rows and the IPv4 connections
+// that IPv6 sockets carry (Ipv4Row.h). table: a buffer of *size bytes, or nullptr for the
+// size query.
+ULONG GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order);
+ULONG GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order);
+
+}  // namespace sockettables
 
 // A table is a 32-bit entry count followed by that many rows. Readers take rows with
 // memcpy at these offsets rather than through the table's one-row array member.

@@ -93,10 +93,8 @@ constexpr ULONG WithHeadroom(ULONG largest)
     return static_cast<ULONG>(std::min<uint64_t>(wanted, ULONG(-1)));
 }
 
-// GetTcpTable or GetUdpTable (WINAPI, which on 32-bit Windows is a calling convention of its
-// own), read sorted.
-template <typename Table>
-TableRead ReadSortedTable(ULONG(WINAPI* operation)(Table* table, PULONG size, BOOL order))
+// sockettables::GetTcpTable or GetUdpTable, read sorted.
+template <typename Table> TableRead ReadSortedTable(ULONG (*operation)(Table* table, PULONG size, BOOL order))
 {
     using Operation = decltype(operation);
     return ReadChangingTable(

@@ -119,11 +119,11 @@ TEST_F(LiveTables, EmptyNamespaceGivesNoConnectionsAndNoUdpEntries)
     EXPECT_EQ(LinesOf(lines), std::vector<std::string> {"no entries."});
 
     ULONG size = 0;
-    EXPECT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(sockettables::GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(size, kTableCountBytes);
     MIB_TCPTABLE empty {};
     empty.dwNumEntries = 99;
-    EXPECT_EQ(GetTcpTable(&empty, &size, true), NO_ERROR);
+    EXPECT_EQ(sockettables::GetTcpTable(&empty, &size, true), NO_ERROR);
     EXPECT_EQ(empty.dwNumEntries, 0u);
 }
 
@@ -173,7 +173,7 @@ TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
 {
     Socket first = Keep(live::TcpListen("127.0.0.1", 5000));
     ULONG size = 0;
-    ASSERT_EQ(GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
+    ASSERT_EQ(sockettables::GetTcpTable(nullptr, &size, true), ERROR_INSUFFICIENT_BUFFER);
     ASSERT_EQ(size, TcpTableBytes(1));
 
     // Opened after the size query: the read that follows must not see it.
@@ -181,16 +181,16 @@ TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
     std::vector<uint8_t> buffer(TcpTableBytes(4));
     const auto table = reinterpret_cast<PMIB_TCPTABLE>(buffer.data());
     ULONG bigger = static_cast<ULONG>(buffer.size());
-    ASSERT_EQ(GetTcpTable(table, &bigger, true), NO_ERROR);
+    ASSERT_EQ(sockettables::GetTcpTable(table, &bigger, true), NO_ERROR);
     uint32_t count;
     std::memcpy(&count, buffer.data(), sizeof count);
     EXPECT_EQ(count, 1u);
 
     // No dump pending: a read dumps afresh; a buffer too small answers the size needed.
     ULONG tooSmall = static_cast<ULONG>(TcpTableBytes(1));
-    EXPECT_EQ(GetTcpTable(table, &tooSmall, true), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(sockettables::GetTcpTable(table, &tooSmall, true), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(tooSmall, TcpTableBytes(2));
-    EXPECT_EQ(GetTcpTable(table, &tooSmall, true), NO_ERROR);
+    EXPECT_EQ(sockettables::GetTcpTable(table, &tooSmall, true), NO_ERROR);
     std::memcpy(&count, buffer.data(), sizeof count);
     EXPECT_EQ(count, 2u);
 }

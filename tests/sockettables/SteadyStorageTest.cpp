@@ -55,11 +55,13 @@ void ReadBoth(ScriptedTransport& tcp, ScriptedTransport& udp, size_t tcpRows)
     for (const bool isTcp : {true, false}) {
         TransportInPlace inPlace(isTcp ? tcp : udp);
         ULONG size = 0;
-        const ULONG query = isTcp ? GetTcpTable(nullptr, &size, true) : GetUdpTable(nullptr, &size, true);
+        const ULONG query = isTcp ? sockettables::GetTcpTable(nullptr, &size, true)
+                                  : sockettables::GetUdpTable(nullptr, &size, true);
         ASSERT_EQ(query, static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
         table.resize(size);
-        const ULONG read = isTcp ? GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(table.data()), &size, true)
-                                 : GetUdpTable(reinterpret_cast<PMIB_UDPTABLE>(table.data()), &size, true);
+        const ULONG read = isTcp
+            ? sockettables::GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(table.data()), &size, true)
+            : sockettables::GetUdpTable(reinterpret_cast<PMIB_UDPTABLE>(table.data()), &size, true);
         ASSERT_EQ(read, static_cast<ULONG>(NO_ERROR));
         uint32_t rows;
         std::memcpy(&rows, table.data(), sizeof rows);

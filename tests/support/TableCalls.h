@@ -6,6 +6,6 @@
 
 inline ULONG GetTable(bool tcp, void* table, ULONG* size)
 {
-    return tcp ? GetTcpTable(static_cast<PMIB_TCPTABLE>(table), size, true)
-               : GetUdpTable(static_cast<PMIB_UDPTABLE>(table), size, true);
+    return tcp ? sockettables::GetTcpTable(static_cast<PMIB_TCPTABLE>(table), size, true)
+               : sockettables::GetUdpTable(static_cast<PMIB_UDPTABLE>(table), size, true);
 }

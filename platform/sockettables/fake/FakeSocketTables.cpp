@@ -123,11 +123,11 @@ template <typename Row> uint32_t Answer(Table<Row>& table, void* buffer, ULONG* 
 
 }  // namespace
 
-ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+ULONG sockettables::GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
     return Answer(TheStore().tcp, table, size, order != 0);
 }
-ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
+ULONG sockettables::GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
     return Answer(TheStore().udp, table, size, order != 0);
 }

@@ -1,4 +1,4 @@
-// GetTcpTable and GetUdpTable on Linux. One kernel dump serves a size query and the read
+// The contract's two operations on Linux. One kernel dump serves a size query and the read
 // that follows it: the size query dumps and keeps the rows, the read hands them over.
 // Each table has its own lock, rows and sock_diag transport, so both may be called from
 // any thread, the two tables at once.
@@ -89,12 +89,12 @@ uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* si
 
 }  // namespace
 
-ULONG WINAPI GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+ULONG sockettables::GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
     return GetTable(tcpTable, TableKind::Tcp, table, size, order != 0);
 }
 
-ULONG WINAPI GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
+ULONG sockettables::GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
     return GetTable(udpTable, TableKind::Udp, table, size, order != 0);
 }
