@@ -28,7 +28,8 @@ struct Call {
     bool order = false;
 };
 
-// Empties every store, script and count and restores the default message texts.
+// Empties every store, script and count and restores the default message texts and the
+// default meaning of the shortages (Shortage::TableChanged).
 void Reset();
 
 void SetTcpRows(std::vector<MIB_TCPROW> rows);
