@@ -51,7 +51,7 @@ size_t FillRecords(std::vector<TTcpConnStatus>& list)
     }
     const TableBuffer& table = *read.table;
     const int32_t count = table.Count();
-    if (count <= 0 || !table.Holds(count, sizeof(MIB_TCPROW), read.size)) {
+    if (count <= 0 || !table.Holds<MIB_TCPTABLE>(count, read.size)) {
         return 0;  // empty, or a count that claims more rows than were handed over
     }
 
@@ -59,13 +59,13 @@ size_t FillRecords(std::vector<TTcpConnStatus>& list)
     if (list.capacity() < rows) {
         size_t taken = 0;
         for (size_t i = 0; i < rows; ++i) {
-            taken += IsTaken(table.RowAt<MIB_TCPROW>(i).dwState) ? 1 : 0;
+            taken += IsTaken(table.RowAt<MIB_TCPTABLE>(i).dwState) ? 1 : 0;
         }
         list.reserve(taken);
     }
     size_t filled = 0;
     for (size_t i = 0; i < rows; ++i) {
-        const auto row = table.RowAt<MIB_TCPROW>(i);
+        const auto row = table.RowAt<MIB_TCPTABLE>(i);
         if (!IsTaken(row.dwState)) {
             continue;
         }

@@ -46,7 +46,7 @@ void ReadUdpListeners(TStrings* lines)
         lines->Add("no entries.");
         return;
     }
-    if (!table.Holds(count, sizeof(MIB_UDPROW), read.size)) {
+    if (!table.Holds<MIB_UDPTABLE>(count, read.size)) {
         lines->Add(SystemErrorText(ERROR_INVALID_DATA));  // count claims more than was handed over
         return;
     }
@@ -54,7 +54,7 @@ void ReadUdpListeners(TStrings* lines)
     std::string line;
     line.reserve(32);
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        MakeLine(table.RowAt<MIB_UDPROW>(i), line);
+        MakeLine(table.RowAt<MIB_UDPTABLE>(i), line);
         lines->Add(line);
     }
 }

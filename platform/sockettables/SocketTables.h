@@ -123,3 +123,10 @@ constexpr size_t UdpTableBytes(size_t rows)
 // full stop, CR, LF). Writes at most bufferSize bytes; returns the length of the text, no
 // terminator counted, 0 when there is no text for the code or the lookup fails.
 uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize);
+
+// True when `answer`, from either operation, means that the table changed while it was read,
+// so that asking again may give it. Each backend says which of its answers mean that: the IP
+// helper library's enumeration gives up with ERROR_OUTOFMEMORY or ERROR_NOT_ENOUGH_MEMORY
+// while a table grows, where on Linux ERROR_NOT_ENOUGH_MEMORY is a fault that a second dump
+// meets again.
+bool TableChangedWhileRead(uint32_t answer);

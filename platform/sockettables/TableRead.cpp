@@ -4,10 +4,12 @@
 
 namespace {
 
-// An enumeration that gave up while the table changed: asked again.
-constexpr bool IsPassingShortage(ULONG answer)
+// The size of a buffer that takes `largest` and a quarter more; the largest size there is
+// when that would overflow.
+constexpr ULONG WithHeadroom(ULONG largest)
 {
-    return answer == ERROR_OUTOFMEMORY || answer == ERROR_NOT_ENOUGH_MEMORY;
+    const uint64_t wanted = uint64_t {largest} + largest / 4;
+    return static_cast<ULONG>(std::min<uint64_t>(wanted, ULONG(-1)));
 }
 
 struct Tally {
@@ -25,7 +27,8 @@ TableRead Counted(TableRead read)
 {
     Tally& tally = TheTally();
     tally.reads.fetch_add(1, std::memory_order_relaxed);
-    tally.byCalls[read.calls].fetch_add(1, std::memory_order_relaxed);
+    // Clamped, so that no count can be written outside the tally.
+    tally.byCalls[std::clamp(read.calls, 0, kTableReadCalls)].fetch_add(1, std::memory_order_relaxed);
     if (read.calls > 2) {
         tally.retried.fetch_add(1, std::memory_order_relaxed);
     }
@@ -35,46 +38,50 @@ TableRead Counted(TableRead read)
     return read;
 }
 
+// The size query, asked again while its answer says the table changed under it, within the
+// bound. The size it reported, when that has room for a count; none for every other end.
+std::optional<ULONG> QuerySize(TableCall call, void* context, TableRead& read)
+{
+    while (read.calls < kTableReadCalls) {
+        read.size = 0;
+        ++read.calls;
+        const ULONG answer = call(context, nullptr, &read.size);
+        if (answer == ERROR_INSUFFICIENT_BUFFER) {
+            return HoldsTableCount(read.size) ? std::optional<ULONG>(read.size) : std::nullopt;
+        }
+        if (!TableChangedWhileRead(answer)) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TableRead ReadChangingTable(TableCall call, void* context)
 {
     TableRead read;
-    // The size query, asked again while it answers a passing shortage.
-    for (;;) {
-        read.size = 0;
-        ++read.calls;
-        const ULONG answer = call(context, nullptr, &read.size);
-        if (answer == ERROR_INSUFFICIENT_BUFFER) {
-            break;
-        }
-        if (!IsPassingShortage(answer) || read.calls == kTableReadCalls) {
-            return Counted(std::move(read));
-        }
-    }
-    if (!HoldsTableCount(read.size)) {
+    const std::optional<ULONG> queried = QuerySize(call, context, read);
+    if (!queried) {
         return Counted(std::move(read));
     }
 
     // The first read's buffer is exactly the size reported; later ones have room to spare.
-    const ULONG queried = read.size;
-    ULONG largest = queried;
-    ULONG wanted = queried;
-    for (;;) {
+    // A size query that took the last call leaves no read: no table.
+    ULONG largest = *queried;
+    ULONG wanted = *queried;
+    while (read.calls < kTableReadCalls) {
         if (!read.table || read.table->Size() != wanted) {
             // emplace releases the last buffer before it makes the next
-            read.table.emplace(wanted, wanted != queried);
+            read.table.emplace(wanted);
         }
         read.size = wanted;
         ++read.calls;
         read.result = call(context, read.table->Data(), &read.size);
-        if (read.calls == kTableReadCalls) {
-            break;
-        }
         if (read.result == ERROR_INSUFFICIENT_BUFFER) {
             largest = std::max(largest, read.size);
             wanted = WithHeadroom(largest);
-        } else if (!IsPassingShortage(read.result)) {
+        } else if (!TableChangedWhileRead(read.result)) {
             break;
         }
     }

@@ -5,28 +5,36 @@
 // A table may grow between any two calls, and on a busy machine it does. A read that answers
 // ERROR_INSUFFICIENT_BUFFER has written back the size it needed; the next read gets a buffer
 // of the largest size seen in this call plus a quarter, with no new size query (a new query
-// races exactly as the first did). An answer of ERROR_OUTOFMEMORY or ERROR_NOT_ENOUGH_MEMORY
-// (an enumeration that gave up while the table changed) is asked again. All of it within
-// kTableReadCalls calls; when none of them gives a table, the last answer stands.
+// races exactly as the first did). An answer that the backend says means the table changed
+// while it was read (TableChangedWhileRead) is asked again, the size query's as a read's.
+// All of it within kTableReadCalls calls, size queries and reads together: when the last
+// call is a read, its answer stands; when every call went to the size query, there is no
+// table, as after any failed size query.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/TableReadCounts.h"
 
+// The row type of a table laid out as `Table`: a 32-bit count, then the rows of its member
+// `table`, which start at that member's offset (4 in the TCP and UDP tables, 8 in a table
+// whose rows hold 64-bit fields).
+template <typename Table> using RowOf = std::remove_extent_t<decltype(Table::table)>;
+
 // The buffer a read fills: released on every way out of the reader. Rows are taken with
-// memcpy, so a buffer of any alignment and a count that lies are both safe to read.
+// memcpy, so a buffer of any alignment and a count that lies are both safe to read. The
+// bytes start uninitialised: a reader takes only the counted rows, within what the read
+// reported it filled.
 class TableBuffer final {
 public:
-    // `zeroed`: a buffer with room to spare starts as zeros, so that bytes the read leaves
-    // unwritten are never an earlier allocation's.
-    TableBuffer(uint32_t size, bool zeroed)
-        : bytes_(zeroed ? std::make_unique<unsigned char[]>(size)
-                        : std::make_unique_for_overwrite<unsigned char[]>(size)),
+    explicit TableBuffer(uint32_t size)
+        : bytes_(std::make_unique_for_overwrite<unsigned char[]>(size)),
           size_(size)
     {
     }
@@ -44,19 +52,21 @@ public:
         return count;
     }
 
-    // True when `count` rows of `rowBytes` fit behind the count field, both within the
+    // True when `count` rows of the table `Table` fit behind its count, both within the
     // buffer and within the size the read reported back.
-    bool Holds(int32_t count, size_t rowBytes, uint32_t reportedSize) const
+    template <typename Table> bool Holds(int32_t count, uint32_t reportedSize) const
     {
+        constexpr size_t first = offsetof(Table, table);
         const uint32_t filled = std::min(size_, reportedSize);
-        return count >= 0 && filled >= kTableCountBytes &&
-            static_cast<uint64_t>(count) <= (filled - kTableCountBytes) / rowBytes;
+        return count >= 0 && filled >= first &&
+            static_cast<uint64_t>(count) <= (filled - first) / sizeof(RowOf<Table>);
     }
 
-    template <typename Row> Row RowAt(size_t index) const
+    // Row `index` of the table `Table`, at its own offset.
+    template <typename Table> RowOf<Table> RowAt(size_t index) const
     {
-        Row row;
-        std::memcpy(&row, bytes_.get() + kTableCountBytes + index * sizeof(Row), sizeof(Row));
+        RowOf<Table> row;
+        std::memcpy(&row, bytes_.get() + offsetof(Table, table) + index * sizeof row, sizeof row);
         return row;
     }
 
@@ -72,11 +82,11 @@ constexpr bool HoldsTableCount(uint32_t size)
 }
 
 struct TableRead {
-    // Empty when the size query answered no usable size: no table, and nothing to report.
+    // Empty when no size query answered a usable size: no table, and nothing to report.
     std::optional<TableBuffer> table;
     ULONG result = NO_ERROR;  // the last read's answer, when there is a buffer
     ULONG size = 0;  // the size the last read reported back
-    int calls = 0;  // the calls made
+    int calls = 0;  // the calls made, size queries and reads: 1 to kTableReadCalls
 };
 
 // One call of a table operation: with a buffer of *size bytes, or with none (the size query).
@@ -84,14 +94,6 @@ struct TableRead {
 using TableCall = ULONG (*)(void* context, void* buffer, ULONG* size);
 
 TableRead ReadChangingTable(TableCall call, void* context);
-
-// The size of a buffer that takes `largest` and a quarter more; the largest size there is
-// when that would overflow.
-constexpr ULONG WithHeadroom(ULONG largest)
-{
-    const uint64_t wanted = uint64_t {largest} + largest / 4;
-    return static_cast<ULONG>(std::min<uint64_t>(wanted, ULONG(-1)));
-}
 
 // sockettables::GetTcpTable or GetUdpTable, read sorted.
 template <typename Table> TableRead ReadSortedTable(ULONG (*operation)(Table* table, PULONG size, BOOL order))

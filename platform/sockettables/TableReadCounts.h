@@ -13,7 +13,7 @@ constexpr int kTableReadCalls = 16;
 // Since the program started.
 struct TableReadTally {
     uint64_t reads = 0;
-    uint64_t retried = 0;  // reads that needed more than a size query and one read
+    uint64_t retried = 0;  // reads of more than two calls: a size query or a read asked again
     uint64_t failed = 0;  // reads that gave no table after every call
     uint64_t byCalls[kTableReadCalls + 1] = {};  // reads that took this many calls
 };

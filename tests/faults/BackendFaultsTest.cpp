@@ -1,6 +1,7 @@
 // Faults of the kernel's sock_diag socket and of /proc, injected under the Linux backend:
 // each makes the table call fail with a result code, the readers give an empty snapshot
-// and an empty UDP memo, the socket is closed, and the next call reads normally again.
+// and an empty UDP memo after one dump each, the socket is closed, and the next call reads
+// normally again.
 
 #include <cerrno>
 #include <filesystem>
@@ -61,10 +62,13 @@ TEST_F(BackendFaults, EachFaultFailsTheCallWithItsCodeAndTheReadersShowNothing)
 
         std::vector<TTcpConnStatus> list;
         TStringList lines;
+        const int opens = transport.opens();
         ReadBoth(list, lines);
         EXPECT_TRUE(list.empty());
         EXPECT_EQ(lines.Count(), 0) << "memo: " << ::testing::PrintToString(LinesOf(lines));
         EXPECT_FALSE(transport.open());
+        // A fault that a second dump meets again is not asked again: one dump per reader.
+        EXPECT_EQ(transport.opens() - opens, 2);
     }
 }
 

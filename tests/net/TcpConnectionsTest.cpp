@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "net/IPHelper.h"
-#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
 
@@ -131,76 +128,22 @@ TEST_F(ReadTcpConnectionsTest, FailedOrMalformedTableLeavesListEmpty)
     }
 }
 
-// A live table that changes while it is read is still read within the one call: one size
-// query, then reads, each after an answer of 122 with room for the largest size seen and a
-// quarter more, and a passing shortage of memory asked again.
-TEST_F(ReadTcpConnectionsTest, TableThatChangesWhileReadIsReadWithinTheCall)
+// The reader reads through the read of a changing table (whose cases are its own tests): a
+// table that grows by a row after every call is read within the one call, the second read
+// with room for the size the first reported (4 + 9 * 20) and a quarter more.
+TEST_F(ReadTcpConnectionsTest, TableThatGrowsWhileReadIsReadWithinTheCall)
 {
-    const uint32_t two = TcpTableBytes(2);
-    struct Case {
-        const char* name;
-        std::function<void()> arrange;
-        std::vector<TTcpConnStatus> records;
-        std::vector<uint32_t> sizesIn;  // of each call; 0 for the size query
-    };
-    const Case cases[] = {
-        {"swinging: grows after each size query, shrinks after each read",
-            [] {
-                fake::SetTcpRows({kListener});
-                fake::GrowTcp({kBrowser, kBrowser}, 50, fake::Growth::Swinging);
-            },
-            {kListenerRecord}, {0, TcpTableBytes(1), WithHeadroom(TcpTableBytes(3))}},
-        {"grows by a row between every two calls",
-            [] {
-                fake::SetTcpRows(std::vector<MIB_TCPROW>(8, kListener));
-                fake::GrowTcp({kBrowser}, 50, fake::Growth::AfterEveryCall);
-            },
-            [] {
-                std::vector<TTcpConnStatus> records(8, kListenerRecord);
-                records.insert(records.end(), 2, kBrowserRecord);
-                return records;
-            }(),
-            {0, TcpTableBytes(8), WithHeadroom(TcpTableBytes(9))}},
-        {"out of memory from the size query and the read, then a table",
-            [two] {
-                fake::ScriptTcp({ERROR_OUTOFMEMORY, {}, {}});
-                fake::ScriptTcp({ERROR_NOT_ENOUGH_MEMORY, {}, {}});
-                fake::ScriptTcp({ERROR_INSUFFICIENT_BUFFER, two, {}});
-                fake::ScriptTcp({ERROR_OUTOFMEMORY, {}, {}});
-                fake::SetTcpRows({kListener, kBrowser});
-            },
-            {kListenerRecord, kBrowserRecord}, {0, 0, 0, two, two}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fake::Reset();
-        c.arrange();
-        EXPECT_EQ(Read(), c.records);
-        std::vector<uint32_t> sizesIn;
-        for (const fake::Call& call : fake::TcpCalls()) {
-            EXPECT_EQ(call.withBuffer, call.sizeIn != 0);
-            EXPECT_TRUE(call.order);
-            sizesIn.push_back(call.sizeIn);
-        }
-        EXPECT_EQ(sizesIn, c.sizesIn);
+    fake::SetTcpRows(std::vector<MIB_TCPROW>(8, kListener));
+    fake::GrowTcp({kBrowser}, 50, fake::Growth::AfterEveryCall);
+    std::vector<TTcpConnStatus> records(8, kListenerRecord);
+    records.insert(records.end(), 2, kBrowserRecord);
+    EXPECT_EQ(Read(), records);
+    std::vector<uint32_t> sizesIn;
+    for (const fake::Call& call : fake::TcpCalls()) {
+        EXPECT_TRUE(call.order);
+        sizesIn.push_back(call.sizeIn);
     }
-}
-
-// A table that outgrows every read up to the bound leaves the list empty; the next call
-// starts afresh with a size query.
-TEST_F(ReadTcpConnectionsTest, TableThatOutgrowsEveryReadLeavesTheListEmptyForThatCall)
-{
-    fake::SetTcpRows({kListener});
-    uint32_t reported = TcpTableBytes(1);
-    fake::ScriptTcp({ERROR_INSUFFICIENT_BUFFER, reported, {}});
-    for (int call = 1; call < kTableReadCalls; ++call) {
-        reported = WithHeadroom(reported) + 1;  // a little more than each read was given
-        fake::ScriptTcp({ERROR_INSUFFICIENT_BUFFER, reported, {}});
-    }
-    EXPECT_TRUE(Read().empty());
-    ASSERT_EQ(fake::TcpCalls().size(), static_cast<size_t>(kTableReadCalls));
-    EXPECT_EQ(Read(), std::vector<TTcpConnStatus> {kListenerRecord});
-    EXPECT_FALSE(fake::TcpCalls()[kTableReadCalls].withBuffer);
+    EXPECT_EQ(sizesIn, (std::vector<uint32_t> {0, 164, 230}));
 }
 
 TEST_F(ReadTcpConnectionsTest, ReadsRowsAtAnyOffsetOfAnOversizedBuffer)

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "net/IPHelper.h"
-#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
 #include "tests/net/FailedTables.h"
 #include "tests/support/Lines.h"
@@ -107,73 +104,53 @@ TEST_F(ReadUdpListenersTest, FailedTableGivesEmptyTargetOrOneTrimmedLine)
     }
 }
 
-// A live table that changes while it is read is still read within the one call; one that
-// outgrows every read up to the bound gives the one message line, and the next call starts
-// afresh.
-TEST_F(ReadUdpListenersTest, TableThatChangesWhileReadIsReadWithinTheCall)
+// The reader reads through the read of a changing table (whose cases are its own tests): a
+// table that swings is read within the one call, the second read with room for the size the
+// first reported (4 + 3 * 8) and a quarter more.
+TEST_F(ReadUdpListenersTest, TableThatSwingsWhileReadIsReadWithinTheCall)
 {
-    const std::string dns = "  0.  0.  0.  0 : DNS   ";
-    const std::string ntp = "  0.  0.  0.  0 : NTP   ";
+    fake::SetUdpRows({UdpRow(0, 53)});
+    fake::GrowUdp({UdpRow(0, 123), UdpRow(0, 123)}, 50, fake::Growth::Swinging);
+    EXPECT_EQ(Read(), std::vector<std::string> {"  0.  0.  0.  0 : DNS   "});
+    std::vector<uint32_t> sizesIn;
+    for (const fake::Call& call : fake::UdpCalls()) {
+        sizesIn.push_back(call.sizeIn);
+    }
+    EXPECT_EQ(sizesIn, (std::vector<uint32_t> {0, 12, 35}));
+}
+
+// Every call of a read that goes to the size query leaves the memo empty, as any failed size
+// query does, and the bound holds however the answers run on; the next read starts afresh.
+TEST_F(ReadUdpListenersTest, SizeQueryThatTakesEveryCallLeavesTheMemoEmpty)
+{
     struct Case {
         const char* name;
-        std::function<void()> arrange;
-        std::vector<std::string> lines;
-        size_t calls;
+        int shortages;  // answers of `code` before a size
+        uint32_t code;
+        int after;  // answers of `code` after the size
     };
     const Case cases[] = {
-        {"swinging: grows after each size query, shrinks after each read",
-            [] {
-                fake::GrowUdp({UdpRow(0, 123), UdpRow(0, 123)}, 50, fake::Growth::Swinging);
-            },
-            {dns}, 3},
-        {"grows by a row between every two calls",
-            [] {
-                fake::SetUdpRows(std::vector<MIB_UDPROW>(7, UdpRow(0, 53)));
-                fake::GrowUdp({UdpRow(0, 123)}, 50, fake::Growth::AfterEveryCall);
-            },
-            {dns, dns, dns, dns, dns, dns, dns, ntp, ntp}, 3},
-        {"out of memory from the size query and the read, then a table",
-            [] {
-                fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
-                fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
-                fake::ScriptUdp({ERROR_NOT_ENOUGH_MEMORY, {}, {}});
-            },
-            {dns}, 4},
-        {"outgrows every read",
-            [] {
-                uint32_t reported = UdpTableBytes(1);
-                for (int call = 0; call < kTableReadCalls; ++call) {
-                    fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, reported, {}});
-                    reported = WithHeadroom(reported) + 1;
-                }
-            },
-            {"Too small"}, kTableReadCalls},
-        {"out of memory at every read",
-            [] {
-                fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
-                for (int call = 1; call < kTableReadCalls; ++call) {
-                    fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
-                }
-            },
-            {"Not enough storage is available to complete this operation"}, kTableReadCalls},
-        {"out of memory at every size query",
-            [] {
-                for (int call = 0; call < kTableReadCalls; ++call) {
-                    fake::ScriptUdp({ERROR_OUTOFMEMORY, {}, {}});
-                }
-            },
-            {}, kTableReadCalls},
+        {"14 fifteen times, then a size in the last call", 15, ERROR_OUTOFMEMORY, 0},
+        {"8 fifteen times, a size in the last call, then 8 twenty times", 15, ERROR_NOT_ENOUGH_MEMORY, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fake::Reset();
-        fake::SetMessage(ERROR_INSUFFICIENT_BUFFER, "Too small.\r\n");
         fake::SetUdpRows({UdpRow(0, 53)});
-        c.arrange();
-        EXPECT_EQ(Read(), c.lines);
-        EXPECT_EQ(fake::UdpCalls().size(), c.calls);
-        if (c.calls == static_cast<size_t>(kTableReadCalls)) {
-            EXPECT_EQ(Read(), std::vector<std::string> {dns}) << "the next call, once the table is still";
+        for (int i = 0; i < c.shortages; ++i) {
+            fake::ScriptUdp({c.code, {}, {}});
+        }
+        fake::ScriptUdp({ERROR_INSUFFICIENT_BUFFER, UdpTableBytes(1), {}});
+        for (int i = 0; i < c.after; ++i) {
+            fake::ScriptUdp({c.code, {}, {}});
+        }
+        EXPECT_EQ(Read(), std::vector<std::string> {});
+        ASSERT_EQ(fake::UdpCalls().size(), 16u);
+        for (const fake::Call& call : fake::UdpCalls()) {
+            EXPECT_FALSE(call.withBuffer);
+        }
+        if (c.after == 0) {
+            EXPECT_EQ(Read(), std::vector<std::string> {"  0.  0.  0.  0 : DNS   "}) << "the next read";
         }
     }
 }

@@ -81,11 +81,12 @@ void PrintWindow(TForm1& form)
         std::printf("%s\n", lines.Strings(i).c_str());
 }
 
-// "table reads: N, a second read in R, none in F; calls per read: 2:n 3:n ..."
+// "table reads: N, more than two calls in R, none in F; calls per read: 2:n 3:n ...": R counts
+// the reads that asked again, the size query or the read.
 void PrintReads()
 {
     const TableReadTally tally = TableReadCounts();
-    std::fprintf(stderr, "table reads: %llu, a second read in %llu, none in %llu; calls per read:",
+    std::fprintf(stderr, "table reads: %llu, more than two calls in %llu, none in %llu; calls per read:",
         static_cast<unsigned long long>(tally.reads), static_cast<unsigned long long>(tally.retried),
         static_cast<unsigned long long>(tally.failed));
     for (int calls = 1; calls <= kTableReadCalls; ++calls) {

@@ -14,7 +14,7 @@ template <typename Row> struct Table {
     std::vector<Row> rows;
     std::deque<fake::Answer> script;
     std::vector<Row> growth;
-    fake::Growth how = fake::Growth::AfterSizeQuery;
+    fake::Growth how = fake::Growth::AfterEveryCall;
     int growthsLeft = 0;  // changes still to come
     bool swollen = false;  // a swinging table holds its extra rows
     std::vector<fake::Call> calls;
@@ -39,6 +39,7 @@ struct Store {
     std::map<uint32_t, std::string> messages = DefaultMessages();
     int messageCalls = 0;
     std::chrono::milliseconds callDelay {0};
+    fake::Shortage shortage = fake::Shortage::TableChanged;
 };
 
 Store& TheStore()
@@ -132,6 +133,12 @@ ULONG sockettables::GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
     return Answer(TheStore().udp, table, size, order != 0);
 }
 
+bool TableChangedWhileRead(uint32_t answer)
+{
+    return TheStore().shortage == fake::Shortage::TableChanged &&
+        (answer == ERROR_OUTOFMEMORY || answer == ERROR_NOT_ENOUGH_MEMORY);
+}
+
 uint32_t FormatSystemMessage(uint32_t code, char* buffer, uint32_t bufferSize)
 {
     Store& store = TheStore();
@@ -182,6 +189,11 @@ void GrowUdp(std::vector<MIB_UDPROW> extra, int times, Growth how)
     TheStore().udp.growth = std::move(extra);
     TheStore().udp.how = how;
     TheStore().udp.growthsLeft = times;
+}
+
+void SetShortage(Shortage meaning)
+{
+    TheStore().shortage = meaning;
 }
 
 void SetCallDelay(std::chrono::milliseconds delay)

@@ -28,7 +28,8 @@ struct Call {
     bool order = false;
 };
 
-// Empties every store, script and count and restores the default message texts.
+// Empties every store, script and count and restores the default message texts and the
+// default meaning of the shortages (Shortage::TableChanged).
 void Reset();
 
 void SetTcpRows(std::vector<MIB_TCPROW> rows);
@@ -41,14 +42,22 @@ void ScriptUdp(Answer answer);
 
 // How a live table changes while one reader reads it, as seen from the reader's calls.
 enum class Growth {
-    AfterSizeQuery,  // `extra` appended after each size query
     AfterEveryCall,  // `extra` appended after every call, size query or read
-    Swinging,  // `extra` appended after each size query and taken away again after each read
+    Swinging,  // `extra` appended after a size query and taken away again after the next read
 };
 
-// The table changes `times` times in the way `how` says, then stays still.
+// The table changes in the way `how` says, then stays still: `times` is the number of calls
+// after which it grows (AfterEveryCall), or of swings, each a growth and its removal (Swinging).
 void GrowTcp(std::vector<MIB_TCPROW> extra, int times, Growth how);
 void GrowUdp(std::vector<MIB_UDPROW> extra, int times, Growth how);
+
+// What ERROR_OUTOFMEMORY and ERROR_NOT_ENOUGH_MEMORY mean (TableChangedWhileRead), as one
+// backend or the other gives them.
+enum class Shortage {
+    TableChanged,  // the table changed while it was read (the IP helper library's meaning; the default)
+    LastingFault,  // a fault that a second call meets again (the Linux backend's meaning)
+};
+void SetShortage(Shortage meaning);
 
 // Every table operation waits this long before it answers, as a slow system's does.
 void SetCallDelay(std::chrono::milliseconds delay);

@@ -24,7 +24,7 @@ struct PendingTable {
     std::mutex lock;
     const std::unique_ptr<sockettables::DiagTransport> transport = sockettables::MakeKernelTransport();
     std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
-    TSpareCapacity spare {sockettables::kKeptRows};  // gives the rows' storage back after a spike
+    TSpareCapacity spare {kKeptTableRows};  // gives the rows' storage back after a spike
     sockettables::SortScratch scratch;  // this table's: sized for its rows, not the other's
     bool pending = false;  // rows of a dump that no read has taken yet
     bool sorted = false;
@@ -97,4 +97,12 @@ ULONG sockettables::GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 ULONG sockettables::GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
     return GetTable(udpTable, TableKind::Udp, table, size, order != 0);
+}
+
+// No answer here means that the table changed while it was read: ERROR_NOT_ENOUGH_MEMORY
+// stands for ENOMEM or ENOBUFS from the kernel, a failed allocation or a table too large for
+// the contract, and a second dump meets each of them again (each size query is a dump).
+bool TableChangedWhileRead(uint32_t)
+{
+    return false;
 }

@@ -11,10 +11,6 @@
 
 namespace sockettables {
 
-// Rows of a table that are never given back, however long they stay unused: a table of a
-// few thousand connections keeps its storage from refresh to refresh.
-constexpr size_t kKeptRows = 4096;
-
 // The rows a sort lays out between its passes. Each table keeps its own from sort to sort,
 // so its storage is sized for that table and is given back only after a spike of that table.
 class SortScratch final {
@@ -25,7 +21,7 @@ public:
 
 private:
     std::vector<MIB_TCPROW> rows_;
-    TSpareCapacity spare_ {kKeptRows};
+    TSpareCapacity spare_ {kKeptTableRows};
 };
 
 // Sorts in place by local address, local port, remote address, remote port, each compared
