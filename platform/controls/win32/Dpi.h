@@ -15,7 +15,7 @@ UINT MonitorDpiOfWindow(HWND hwnd);
 UINT SystemDpi();
 // Makes the process per-monitor DPI aware (v2) where the manifest has not done so already.
 void EnablePerMonitorDpi();
-// The calls that makes, newest first, each nullptr where the system has none (the last is
+// The calls it makes, newest first, each nullptr where the system has none (the last is
 // always there): for tests.
 struct TDpiAwarenessCalls {
     BOOL(WINAPI* setContext)(DPI_AWARENESS_CONTEXT);  // SetProcessDpiAwarenessContext, Windows 10
