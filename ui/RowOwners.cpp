@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/VisibleText.h"
 #include "net/TextValues.h"
 #include "ui/GridColumns.h"
 
@@ -38,20 +39,34 @@ std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAdd
 std::string OwnerHintText(const owners::TConnectionOwner& owner)
 {
     using owners::TOwnerState;
-    const std::string pid = "pid " + std::to_string(owner.Pid) + ": ";
+    const std::string pid = "pid " + std::to_string(owner.Pid);
+    // The names are chosen by whoever runs the process: shown so that none forges a line.
     switch (owner.State) {
-    case TOwnerState::Found:
-        return pid + owner.Name + (owner.Path.empty() ? "" : "\n" + owner.Path);
+    case TOwnerState::Found: {
+        std::string text = pid + ": " + VisibleText(owner.Name);
+        if (!owner.Path.empty())
+            text.append("\n").append(VisibleText(owner.Path));
+        return text;
+    }
     case TOwnerState::NotVisible:
         switch (owner.User) {
         case owners::TSocketUser::Own:
             return "owner not visible (a process of yours that cannot be read)";
         case owners::TSocketUser::Other:
-            return "owner not visible (socket of user " + owner.UserName + ")";
+            return std::string("owner not visible (socket of user ").append(VisibleText(owner.UserName)) +
+                ")";
         case owners::TSocketUser::Unknown:
             break;
         }
-        return (owner.Pid != 0 ? pid : "") + "owner not visible (no access to the process)";
+        switch (owner.Hidden) {
+        case owners::THiddenProcess::NoPid:
+            return "owner not visible (the system names no process)";
+        case owners::THiddenProcess::IdReused:
+            return std::string("owner not visible (").append(pid) + " has ended; a later process has its id)";
+        case owners::THiddenProcess::NoAccess:
+            break;
+        }
+        return (owner.Pid != 0 ? pid + ": " : "") + "owner not visible (no access to the process)";
     case TOwnerState::Closed:
         return "connection closed";
     case TOwnerState::Unknown:

@@ -32,6 +32,11 @@ enum class TOwnerState {
 // be read, such as a setuid or non-dumpable one), another user's, or not known.
 enum class TSocketUser { Unknown, Own, Other };
 
+// Why the process the system names for a socket is not shown: not ours to open, none named
+// (Windows' pid 0, given for every socket by Wine), or ended, its id since taken by a later
+// process (Windows).
+enum class THiddenProcess { NoAccess, NoPid, IdReused };
+
 struct TConnectionOwner {
     TOwnerState State = TOwnerState::Unknown;
     uint32_t Pid = 0;  // 0: not known
@@ -39,6 +44,7 @@ struct TConnectionOwner {
     std::string Path;  // the program's full path, UTF-8
     TSocketUser User = TSocketUser::Unknown;  // NotVisible: whose the socket is
     std::string UserName;  // Other: the user's login name, or the number when it has none
+    THiddenProcess Hidden = THiddenProcess::NoAccess;  // NotVisible with User Unknown: why
 
     friend bool operator==(const TConnectionOwner&, const TConnectionOwner&) = default;
 };
@@ -46,13 +52,16 @@ struct TConnectionOwner {
 // An answer that names the program.
 inline TConnectionOwner FoundOwner(uint32_t pid, std::string name, std::string path)
 {
-    return {TOwnerState::Found, pid, std::move(name), std::move(path), TSocketUser::Unknown, {}};
+    return {TOwnerState::Found, pid, std::move(name), std::move(path), TSocketUser::Unknown, {},
+        THiddenProcess::NoAccess};
 }
 
-// An answer that names no program: NotVisible (with the pid when known), Closed, Unknown.
-inline TConnectionOwner NoOwner(TOwnerState state, uint32_t pid = 0)
+// An answer that names no program: NotVisible (with the pid when known, and why), Closed,
+// Unknown.
+inline TConnectionOwner NoOwner(
+    TOwnerState state, uint32_t pid = 0, THiddenProcess hidden = THiddenProcess::NoAccess)
 {
-    return {state, pid, {}, {}, TSocketUser::Unknown, {}};
+    return {state, pid, {}, {}, TSocketUser::Unknown, {}, hidden};
 }
 
 // What OwnerStillHolds needs to tell cheaply that an answer is still right. The backend

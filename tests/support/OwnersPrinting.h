@@ -23,6 +23,8 @@ inline void PrintTo(const TConnectionOwner& owner, std::ostream* out)
     *out << users[static_cast<int>(owner.User)];
     if (owner.User == TSocketUser::Other)
         *out << owner.UserName << ')';
+    const char* const hidden[] = {"", " (no pid)", " (id reused)"};
+    *out << hidden[static_cast<int>(owner.Hidden)];
 }
 
 }  // namespace owners

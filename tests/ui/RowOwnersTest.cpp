@@ -74,8 +74,18 @@ TEST(OwnerHintText, NamesTheProgramOrSaysPlainlyWhyNot)
         {NotVisible(TSocketUser::Own, ""), "owner not visible (a process of yours that cannot be read)"},
         {NotVisible(TSocketUser::Other, "root"), "owner not visible (socket of user root)"},
         {NotVisible(TSocketUser::Other, "4243"), "owner not visible (socket of user 4243)"},
+        {NotVisible(TSocketUser::Other, "x\x1B[2J"), "owner not visible (socket of user x<U+001B>[2J)"},
         {owners::NoOwner(TOwnerState::NotVisible, 1234),
             "pid 1234: owner not visible (no access to the process)"},
+        {owners::NoOwner(TOwnerState::NotVisible, 0, owners::THiddenProcess::NoPid),
+            "owner not visible (the system names no process)"},
+        {owners::NoOwner(TOwnerState::NotVisible, 1234, owners::THiddenProcess::IdReused),
+            "owner not visible (pid 1234 has ended; a later process has its id)"},
+        // Names and paths chosen by whoever runs the process forge no line and turn no text.
+        {owners::FoundOwner(66, "nc\npid 1: sshd", "/tmp/x\n/usr/sbin/sshd"),
+            "pid 66: nc<U+000A>pid 1: sshd\n/tmp/x<U+000A>/usr/sbin/sshd"},
+        {owners::FoundOwner(67, "evil\xE2\x80\xAEgpj.exe", "C:\\t\\evil\xE2\x80\xAEgpj.exe"),
+            "pid 67: evil<U+202E>gpj.exe\nC:\\t\\evil<U+202E>gpj.exe"},
         {owners::NoOwner(TOwnerState::Closed), "connection closed"},
         {owners::NoOwner(TOwnerState::Unknown), ""},
     };

@@ -48,6 +48,13 @@ private:
 constexpr int kOpenTries = 5;
 constexpr DWORD kPauseBetweenTries = 20;  // ms
 
+void Pause(DWORD milliseconds)
+{
+    Sleep(milliseconds);
+}
+
+TClipboardPause pauseBetweenTries = Pause;
+
 bool OpenClipboardSoon(HWND owner)
 {
     for (int tries = 1;; ++tries) {
@@ -55,7 +62,7 @@ bool OpenClipboardSoon(HWND owner)
             return true;
         if (tries == kOpenTries)
             return false;
-        Sleep(kPauseBetweenTries);
+        pauseBetweenTries(kPauseBetweenTries);
     }
 }
 
@@ -76,6 +83,11 @@ private:
 };
 
 }  // namespace
+
+void SetClipboardPause(TClipboardPause pause)
+{
+    pauseBetweenTries = pause != nullptr ? pause : Pause;
+}
 
 bool PutTextOnClipboard(HWND owner, std::string_view text)
 {

@@ -10,3 +10,8 @@
 // could not be had or the memory not allocated: the clipboard then holds what it held, or
 // nothing.
 bool PutTextOnClipboard(HWND owner, std::string_view text);
+
+// Replaces the pause between two tries to open a clipboard that another holds (nullptr: the
+// real pause): for tests, which so let such a clipboard go exactly between two tries.
+using TClipboardPause = void (*)(DWORD milliseconds);
+void SetClipboardPause(TClipboardPause pause);

@@ -11,10 +11,17 @@ template <typename F> F UserFunction(const char* name)
 }
 
 // The per-monitor functions of Windows 8.1 live in shcore.dll, which the program does not
-// import (Windows 7 has none). Loaded from the system folder only, once.
-template <typename F> F ShcoreFunction(const char* name)
+// import (Windows 7 has none). Loaded from the system folder only, at the first use of any
+// of them.
+HMODULE Shcore()
 {
     static const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return shcore;
+}
+
+template <typename F> F ShcoreFunction(const char* name)
+{
+    const HMODULE shcore = Shcore();
     if (shcore == nullptr)
         return nullptr;
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(shcore, name)));
@@ -62,16 +69,26 @@ UINT SystemDpi()
 void EnablePerMonitorDpi()
 {
     using SetContextFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    static const auto setContext = UserFunction<SetContextFn>("SetProcessDpiAwarenessContext");
-    if (setContext != nullptr) {
-        setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    using SetAwarenessFn = HRESULT(WINAPI*)(int);
+    static const TDpiAwarenessCalls calls {UserFunction<SetContextFn>("SetProcessDpiAwarenessContext"),
+        ShcoreFunction<SetAwarenessFn>("SetProcessDpiAwareness"), SetProcessDPIAware};
+    EnablePerMonitorDpi(calls);
+}
+
+void EnablePerMonitorDpi(const TDpiAwarenessCalls& calls)
+{
+    if (calls.setContext != nullptr) {
+        calls.setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
         return;
     }
-    using SetAwarenessFn = HRESULT(WINAPI*)(int);
-    static const auto setAwareness = ShcoreFunction<SetAwarenessFn>("SetProcessDpiAwareness");
     constexpr int kPerMonitorAware = 2;  // PROCESS_PER_MONITOR_DPI_AWARE, Windows 8.1
-    if (setAwareness == nullptr || FAILED(setAwareness(kPerMonitorAware)))
-        SetProcessDPIAware();
+    if (calls.setAwareness != nullptr) {
+        // E_ACCESSDENIED: the awareness was set already (by the manifest), and stays.
+        const HRESULT result = calls.setAwareness(kPerMonitorAware);
+        if (SUCCEEDED(result) || result == E_ACCESSDENIED)
+            return;
+    }
+    calls.setAware();
 }
 
 RECT WindowRectForClient(RECT client, DWORD style, DWORD exStyle, UINT dpi)

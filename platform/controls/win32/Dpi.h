@@ -15,6 +15,14 @@ UINT MonitorDpiOfWindow(HWND hwnd);
 UINT SystemDpi();
 // Makes the process per-monitor DPI aware (v2) where the manifest has not done so already.
 void EnablePerMonitorDpi();
+// The calls it makes, newest first, each nullptr where the system has none (the last is
+// always there): for tests.
+struct TDpiAwarenessCalls {
+    BOOL(WINAPI* setContext)(DPI_AWARENESS_CONTEXT);  // SetProcessDpiAwarenessContext, Windows 10
+    HRESULT(WINAPI* setAwareness)(int);  // SetProcessDpiAwareness, Windows 8.1
+    BOOL(WINAPI* setAware)();  // SetProcessDPIAware: system-wide DPI only
+};
+void EnablePerMonitorDpi(const TDpiAwarenessCalls& calls);
 // The frame size of a window whose client area is `client`, at the DPI.
 RECT WindowRectForClient(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 int SystemMetricForDpi(int index, UINT dpi);

@@ -22,14 +22,14 @@ TConnectionOwner OwnerOfRow(uint32_t pid, uint64_t created, const TProcessImage&
     // A listener or a connection is never the idle process's: pid 0 is one the system did not
     // give (Wine gives it for every socket).
     if (pid == 0)
-        return NoOwner(TOwnerState::NotVisible);
+        return NoOwner(TOwnerState::NotVisible, 0, THiddenProcess::NoPid);
     if (pid == kSystemPid)
         return FoundOwner(kSystemPid, "System", "");
-    if (!image.Opened || image.Path.empty())
-        return NoOwner(TOwnerState::NotVisible, pid);
     // A process that started after the connection was made has taken the id of the one that
     // made it, which has ended: the socket's holder now is not to be named.
-    if (created >= kFileTimeOf2000 && image.Created > created + kStartTolerance)
+    if (image.Opened && created >= kFileTimeOf2000 && image.Created > created + kStartTolerance)
+        return NoOwner(TOwnerState::NotVisible, pid, THiddenProcess::IdReused);
+    if (!image.Opened || image.Path.empty())
         return NoOwner(TOwnerState::NotVisible, pid);
     const size_t slash = image.Path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? image.Path : image.Path.substr(slash + 1);

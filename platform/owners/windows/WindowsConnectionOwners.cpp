@@ -16,12 +16,20 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/windows/OwnerOfRow.h"
+#include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
 #include "platform/sockettables/TableRead.h"
 
 namespace owners {
 
 namespace {
+
+ULONG SystemOwnerTable(void* table, ULONG* size, ULONG family, TCP_TABLE_CLASS kind)
+{
+    return GetExtendedTcpTable(table, size, FALSE, family, kind, 0);
+}
+
+TOwnerTableCall ownerTableCall = SystemOwnerTable;
 
 // One row of either table with owners.
 struct TOwnerRow {
@@ -55,8 +63,7 @@ std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind)
 {
     const TableRead read = ReadChangingTable(
         [](void* context, void* buffer, ULONG* size) -> ULONG {
-            return GetExtendedTcpTable(
-                buffer, size, FALSE, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context), 0);
+            return ownerTableCall(buffer, size, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context));
         },
         &kind);
     if (!read.table || read.result != NO_ERROR)
@@ -131,6 +138,11 @@ TRowSearch FindRow(
 }
 
 }  // namespace
+
+void SetOwnerTableCall(TOwnerTableCall call)
+{
+    ownerTableCall = call != nullptr ? call : SystemOwnerTable;
+}
 
 TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* check)
 {

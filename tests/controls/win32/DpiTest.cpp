@@ -1,6 +1,7 @@
 // Bounds and fonts scale with the screen's DPI. The DPI is the prefix's LogPixels, read when
 // a program starts: the test sets it, runs itself as a child that checks its window at that
-// DPI, and puts the old value back. The child also writes down the font each control draws
+// DPI, and puts the old value back (a run killed before that leaves nothing for the next:
+// PrefixSettings.h). The child also writes down the font each control draws
 // with (face, character height, pitch), for the parent to compare across DPIs.
 
 #include <cstdio>
@@ -9,9 +10,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/controls/Peers.h"
 #include "platform/controls/win32/Dpi.h"
 #include "tests/controls/win32/PeerFixture.h"
+#include "tests/controls/win32/PrefixSettings.h"
 
 namespace {
 
@@ -123,32 +127,39 @@ public:
     TLogPixels& operator=(const TLogPixels&) = delete;
 
 private:
+    const TChangedSettings changed_;  // first made, last gone: it covers the whole change
     HKEY key_ = nullptr;
     DWORD old_ = 0;
     bool had_ = false;
 };
 
-DWORD RunChild(UINT dpi, const std::string& fontsFile = "")
+// This program again, running the one test; its exit code.
+DWORD RunSelf(const char* test)
 {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=DpiTest.ChildLayoutAtTheGivenDpi";
-    SetEnvironmentVariableA(kChildDpi, std::to_string(dpi).c_str());
-    SetEnvironmentVariableA(kFontsFile, fontsFile.empty() ? nullptr : fontsFile.c_str());
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + Widen(test);
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
-    const BOOL started = CreateProcessW(
-        nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableA(kChildDpi, nullptr);
-    SetEnvironmentVariableA(kFontsFile, nullptr);
-    if (!started)
+    if (!CreateProcessW(
+            nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 99;
     WaitForSingleObject(process.hProcess, 60000);
     DWORD code = 98;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return code;
+}
+
+DWORD RunChild(UINT dpi, const std::string& fontsFile = "")
+{
+    SetEnvironmentVariableA(kChildDpi, std::to_string(dpi).c_str());
+    SetEnvironmentVariableA(kFontsFile, fontsFile.empty() ? nullptr : fontsFile.c_str());
+    const DWORD code = RunSelf("DpiTest.ChildLayoutAtTheGivenDpi");
+    SetEnvironmentVariableA(kChildDpi, nullptr);
+    SetEnvironmentVariableA(kFontsFile, nullptr);
     return code;
 }
 
@@ -161,6 +172,55 @@ RECT ClientRectIn(HWND child, HWND parent)
 }
 
 class DpiTest : public PeerTest { };
+
+// The awareness calls, scripted: each writes down its call; the Windows 8.1 one answers as told.
+std::vector<std::string> awarenessCalls;
+HRESULT awarenessAnswer = S_OK;
+
+BOOL WINAPI ScriptedSetContext(DPI_AWARENESS_CONTEXT)
+{
+    awarenessCalls.push_back("context");
+    return TRUE;
+}
+
+HRESULT WINAPI ScriptedSetAwareness(int level)
+{
+    awarenessCalls.push_back("awareness " + std::to_string(level));
+    return awarenessAnswer;
+}
+
+BOOL WINAPI ScriptedSetAware()
+{
+    awarenessCalls.push_back("aware");
+    return TRUE;
+}
+
+// Each system gets its newest call, and an older one only when that fails: an awareness the
+// manifest set already (E_ACCESSDENIED) stays per monitor.
+TEST(DpiAwareness, TheNewestCallTheSystemHasAndAnOlderOnlyWhenItFails)
+{
+    struct Case {
+        const char* what;
+        bool context;
+        bool awareness;
+        HRESULT answer;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"Windows 10", true, true, S_OK, {"context"}},
+        {"Windows 8.1", false, true, S_OK, {"awareness 2"}},
+        {"Windows 8.1, aware by the manifest", false, true, E_ACCESSDENIED, {"awareness 2"}},
+        {"Windows 8.1, refused", false, true, E_INVALIDARG, {"awareness 2", "aware"}},
+        {"Windows 7", false, false, S_OK, {"aware"}},
+    };
+    for (const Case& c : cases) {
+        awarenessCalls.clear();
+        awarenessAnswer = c.answer;
+        EnablePerMonitorDpi({c.context ? ScriptedSetContext : nullptr,
+            c.awareness ? ScriptedSetAwareness : nullptr, ScriptedSetAware});
+        EXPECT_EQ(awarenessCalls, c.calls) << c.what;
+    }
+}
 
 TEST_F(DpiTest, LayoutAndFontsScaleAt144And192Dpi)
 {
@@ -287,10 +347,19 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
     GetClientRect(window, &client);
     EXPECT_EQ(frame.left, 10);
     EXPECT_EQ(frame.top, 20);
-    // (Its frame is the system's at the DPI the window is really on: under Wine, not the one
-    // the message told, so only the client area is compared.)
-    EXPECT_GE(scaled.cx, Scale(715, dpi));
-    EXPECT_GE(scaled.cy, Scale(628, dpi));
+    // The size it named is its client area's with the system's frame at the new DPI for its
+    // style. (The frame it then has is the system's at the DPI the window is really on: under
+    // Wine, not the one the message told, so only the client area is compared after.)
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    const auto adjustForDpi = reinterpret_cast<AdjustFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    ASSERT_NE(adjustForDpi, nullptr);
+    RECT expected {0, 0, Scale(715, dpi), Scale(628, dpi)};
+    ASSERT_TRUE(adjustForDpi(&expected, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+        static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi));
+    ASSERT_GT(expected.bottom - expected.top, Scale(628, dpi));  // a caption at least
+    EXPECT_EQ(scaled.cx, expected.right - expected.left);
+    EXPECT_EQ(scaled.cy, expected.bottom - expected.top);
     EXPECT_EQ(client.right, Scale(715, dpi));
     EXPECT_EQ(client.bottom, Scale(628, dpi));
     const TControl& grid = *form->sgConnHist;
@@ -329,6 +398,86 @@ TEST_F(DpiTest, AWindowMinimisedWhileItsDpiChangesIsRestoredAtTheNewSize)
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, Scale(715, dpi));
     EXPECT_EQ(client.bottom, Scale(628, dpi));
+}
+
+constexpr char kNextRun[] = "PORTULON_TEST_NEXT_RUN";
+constexpr wchar_t kMarkers[] = L"Software\\Portulon\\Tests\\Changed settings";
+
+bool UserValueThere(const wchar_t* key, const wchar_t* name)
+{
+    return RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// What a run killed while it had the DPI and a regional marker changed leaves in the prefix,
+// taken away however the test ends.
+class TKilledRunsLeftovers final {
+public:
+    TKilledRunsLeftovers()
+    {
+        // Its marker names a process gone: one started and ended here.
+        wchar_t command[] = L"cmd.exe /c exit";
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process {};
+        if (!CreateProcessW(
+                nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return;
+        WaitForSingleObject(process.hProcess, 60000);
+        FILETIME created {}, exited {}, kernel {}, user {};
+        GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        const uint64_t start = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        marker_ = std::to_wstring(process.dwProcessId);
+        const DWORD dpi = 192;
+        planted_ = RegSetKeyValueW(HKEY_CURRENT_USER, kMarkers, marker_.c_str(), REG_QWORD, &start,
+                       sizeof start) == ERROR_SUCCESS &&
+            RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) ==
+                ERROR_SUCCESS &&
+            SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_S1159, L"\uC624\uC804");
+    }
+    ~TKilledRunsLeftovers()
+    {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kMarkers, marker_.c_str());
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"s1159");
+    }
+    TKilledRunsLeftovers(const TKilledRunsLeftovers&) = delete;
+    TKilledRunsLeftovers& operator=(const TKilledRunsLeftovers&) = delete;
+
+    bool Planted() const { return planted_; }
+    const std::wstring& Marker() const { return marker_; }
+
+private:
+    std::wstring marker_;
+    bool planted_ = false;
+};
+
+// ctest ends a test that outlives its time with SIGKILL: no destructor puts the prefix's
+// settings back. The next start of this program does, before its tests run at them.
+TEST_F(DpiTest, SettingsAKilledRunLeftArePutBackAtTheNextStart)
+{
+    if (std::getenv(kChildDpi) != nullptr || std::getenv(kNextRun) != nullptr)
+        GTEST_SKIP() << "in the child";
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr)
+        GTEST_SKIP() << "on Windows the settings are the user's own";
+    const TKilledRunsLeftovers leftovers;
+    ASSERT_TRUE(leftovers.Planted());
+    SetEnvironmentVariableA(kNextRun, "1");
+    EXPECT_EQ(RunSelf("DpiTest.ChildOfTheNextRunStartsAtThePrefixsOwnSettings"), 0u);
+    SetEnvironmentVariableA(kNextRun, nullptr);
+    EXPECT_FALSE(UserValueThere(kDesktopKey, L"LogPixels"));
+    EXPECT_FALSE(UserValueThere(L"Control Panel\\International", L"s1159"));
+    EXPECT_FALSE(UserValueThere(kMarkers, leftovers.Marker().c_str()));
+}
+
+TEST_F(DpiTest, ChildOfTheNextRunStartsAtThePrefixsOwnSettings)
+{
+    if (std::getenv(kNextRun) == nullptr)
+        GTEST_SKIP() << "run by SettingsAKilledRunLeftArePutBackAtTheNextStart";
+    auto form = MakeForm();
+    EXPECT_EQ(DpiOfWindow(HandleOf(*form)), kLayoutDpi);
+    EXPECT_EQ(ReadSystemRegionalSettings().TimeAMString, "AM");
 }
 
 }  // namespace

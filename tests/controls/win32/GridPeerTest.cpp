@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/controls/win32/Clipboard.h"
 #include "platform/controls/win32/Dpi.h"
 #include "tests/controls/win32/PeerFixture.h"
 #include "ui/GridColumns.h"
@@ -136,6 +137,56 @@ void PutOnClipboard(const std::string& text)
     CloseClipboard();
 }
 
+// Another thread that holds the clipboard open until told to let go.
+class TClipboardHolder final {
+public:
+    TClipboardHolder()
+        : opened_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          thread_([this] {
+              const BOOL held = OpenClipboard(nullptr);
+              SetEvent(opened_);
+              WaitForSingleObject(release_, INFINITE);
+              if (held)
+                  CloseClipboard();
+              SetEvent(released_);
+          })
+    {
+        WaitForSingleObject(opened_, INFINITE);
+    }
+    ~TClipboardHolder()
+    {
+        Release();
+        thread_.join();
+        CloseHandle(opened_);
+        CloseHandle(release_);
+        CloseHandle(released_);
+    }
+    TClipboardHolder(const TClipboardHolder&) = delete;
+    TClipboardHolder& operator=(const TClipboardHolder&) = delete;
+
+    // Returns once the clipboard is let go.
+    void Release()
+    {
+        SetEvent(release_);
+        WaitForSingleObject(released_, INFINITE);
+    }
+
+private:
+    HANDLE opened_, release_, released_;
+    std::thread thread_;
+};
+
+TClipboardHolder* clipboardHolder = nullptr;  // the holder to let go at the copy's first pause
+
+// The copy's pause after a try that found the clipboard held: the holder lets go here.
+void LetGoOfTheClipboard(DWORD)
+{
+    if (clipboardHolder != nullptr)
+        clipboardHolder->Release();
+}
+
 // A key pressed with Ctrl held (or not) in the focused window, taken by the message loop.
 void PressKey(WORD key, bool control)
 {
@@ -191,25 +242,20 @@ TEST_F(GridPeerTest, CtrlCAndCtrlInsertCopyTheSelectedRowsAsShown)
             EXPECT_EQ(Narrow(ClipboardText<wchar_t>(CF_UNICODETEXT)), rows) << c.what;
         }
     }
-    // A clipboard that another thread holds open: the copy gives up after its few tries, and
-    // the clipboard keeps what it held.
-    PutOnClipboard("before");
-    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([opened, release] {
-        const BOOL held = OpenClipboard(nullptr);
-        SetEvent(opened);
-        WaitForSingleObject(release, INFINITE);
-        if (held)
-            CloseClipboard();
-    });
-    WaitForSingleObject(opened, INFINITE);
-    PressKey('C', true);
-    SetEvent(release);
-    holder.join();
-    CloseHandle(opened);
-    CloseHandle(release);
-    EXPECT_EQ(ClipboardText<char>(CF_TEXT), "before") << "a busy clipboard";
+    // A clipboard that another thread holds open: the copy tries again after a pause, and
+    // gives up after its few tries, the clipboard keeping what it held; a clipboard let go
+    // during the first pause takes the copy.
+    for (const bool letGo : {false, true}) {
+        PutOnClipboard("before");
+        TClipboardHolder holder;
+        clipboardHolder = letGo ? &holder : nullptr;
+        SetClipboardPause(LetGoOfTheClipboard);
+        PressKey('C', true);
+        SetClipboardPause(nullptr);
+        clipboardHolder = nullptr;
+        holder.Release();
+        EXPECT_EQ(ClipboardText<char>(CF_TEXT), letGo ? rows : "before") << "let go: " << letGo;
+    }
 
     // Copying changes nothing the view shows.
     EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);

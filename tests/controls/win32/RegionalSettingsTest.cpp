@@ -1,7 +1,8 @@
 // The regional texts are single bytes of the ANSI code page. Where the user's format has texts
 // that the code page cannot hold (a Korean or Greek format on Western Windows), the default
 // settings' markers and pattern take their place: never a "?". The user's format is set as
-// the control panel sets it (SetLocaleInfoW) and put back after.
+// the control panel sets it (SetLocaleInfoW) and put back after; under Wine a run killed
+// before that leaves nothing for the next (PrefixSettings.h).
 
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/controls/Peers.h"
 #include "platform/windows/AnsiText.h"
+#include "tests/controls/win32/PrefixSettings.h"
 
 namespace {
 
@@ -25,9 +27,13 @@ class TUserFormat final {
 public:
     TUserFormat(LCTYPE type, const wchar_t* value) : type_(type), old_(UserFormat(type))
     {
-        SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, value);
+        EXPECT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, value)) << GetLastError();
+        EXPECT_EQ(UserFormat(type_), value);
     }
-    ~TUserFormat() { SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, old_.c_str()); }
+    ~TUserFormat()
+    {
+        EXPECT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, old_.c_str())) << GetLastError();
+    }
     TUserFormat(const TUserFormat&) = delete;
     TUserFormat& operator=(const TUserFormat&) = delete;
 
@@ -61,6 +67,7 @@ TEST(RegionalSettingsTest, TextsTheCodePageCannotHoldGiveTheDefaultSettings)
             defaults.ShortDateFormat.c_str()},  // a Korean pattern
         {L"a.m.", L"\u03BC\u03BC", L"dd.MM.yyyy", "AM", "PM", "dd.mm.yyyy"},  // both markers go together
     };
+    const TChangedSettings changed;
     // Setting the pattern may set the date separator too: it is put back as well.
     const TUserFormat separator(LOCALE_SDATE, UserFormat(LOCALE_SDATE).c_str());
     for (const auto& c : cases) {

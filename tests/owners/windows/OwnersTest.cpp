@@ -95,6 +95,8 @@ TEST(OwnerOfRow, NamesTheProgramOnlyOfTheProcessThatMadeTheConnection)
     const char* const path = "C:\\Tools\\probe.exe";
     const TConnectionOwner probe = owners::FoundOwner(1200, "probe.exe", path);
     const TConnectionOwner hidden = owners::NoOwner(TOwnerState::NotVisible, 1200);
+    const TConnectionOwner reused =
+        owners::NoOwner(TOwnerState::NotVisible, 1200, owners::THiddenProcess::IdReused);
     struct Case {
         const char* what;
         uint32_t pid;
@@ -105,14 +107,15 @@ TEST(OwnerOfRow, NamesTheProgramOnlyOfTheProcessThatMadeTheConnection)
         const TConnectionOwner& owner;
     };
     const TConnectionOwner system = owners::FoundOwner(4, "System", "");
-    const TConnectionOwner none = owners::NoOwner(TOwnerState::NotVisible);
+    const TConnectionOwner none = owners::NoOwner(TOwnerState::NotVisible, 0, owners::THiddenProcess::NoPid);
     const Case cases[] = {
         {"the process that made it", 1200, kMade, true, path, kMade - 60 * kSecond, probe},
         {"a table without creation times", 1200, 0, true, path, kMade + 600 * kSecond, probe},
         {"a start a clock tick or step after the connection", 1200, kMade, true, path, kMade + kSecond,
             probe},
         {"a later process that took the ended maker's id", 1200, kMade, true, path, kMade + 30 * kSecond,
-            hidden},
+            reused},
+        {"a later process that gives no path", 1200, kMade, true, "", kMade + 30 * kSecond, reused},
         {"a process not ours to open", 1200, kMade, false, "", 0, hidden},
         {"a process that gives no path", 1200, kMade, true, "", kMade - kSecond, hidden},
         {"the system", 4, kMade, false, "", 0, system},
@@ -146,7 +149,7 @@ TEST_F(WindowsOwners, ThisProgramsListenerAndConnectionShowThisProgram)
         const TConnectionOwner owner = FindConnectionOwner(end);
         if (*reported == 0) {
             std::printf("port %u: the system reported no owner (as Wine does)\n", end.LocalPort);
-            EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible));
+            EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible, 0, owners::THiddenProcess::NoPid));
             continue;
         }
         EXPECT_EQ(*reported, GetCurrentProcessId());
@@ -222,7 +225,7 @@ TEST_F(WindowsOwners, AListenerOfAProgramOutsideIsNotTakenForOurs)
     EXPECT_TRUE(owner.State == TOwnerState::Found || owner.State == TOwnerState::NotVisible);
     EXPECT_NE(owner.Pid, GetCurrentProcessId());
     if (ReportedPid({kLoopback, 47011, 0, 0, true}) == 0u) {
-        EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible));
+        EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible, 0, owners::THiddenProcess::NoPid));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/windows/SystemMessages.h"
 #include "tests/sockettables/windows/WinSockets.h"
 #include "tests/support/TableCalls.h"
 
@@ -158,6 +160,54 @@ TEST(WindowsMessages, TextLongerThanTheBufferIsNoTextAndNothingIsWrittenBeyondIt
     std::memset(raw, '#', sizeof raw);
     EXPECT_EQ(FormatSystemMessage(ERROR_INVALID_DATA, raw, 4), 0u);
     EXPECT_EQ(std::string(raw + 4, 4), "####");
+}
+
+// Scripted texts in the user's language and in US English, as the ANSI code page holds them
+// (none: no such text, or one the code page cannot hold), and a lookup that gives each only
+// within its capacity in wide characters.
+struct TScriptedTexts {
+    std::optional<std::string> local;
+    size_t localCharacters;
+    std::optional<std::string> english;
+};
+TScriptedTexts scriptedTexts;
+
+std::optional<std::string> ScriptedText(uint32_t, uint32_t language, uint32_t capacity)
+{
+    const bool english = language == MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    const std::optional<std::string>& text = english ? scriptedTexts.english : scriptedTexts.local;
+    const size_t characters = english || !text ? (text ? text->size() : 0) : scriptedTexts.localCharacters;
+    return characters < capacity ? text : std::nullopt;
+}
+
+// A long text in a double-byte code page fits the lookup's 256 wide characters but not its
+// 256 bytes: the English text takes its place, as it does for a text the code page cannot
+// hold.
+TEST(WindowsMessages, ALocalTextTheBufferCannotHoldGivesTheEnglishText)
+{
+    const std::string english = "The data is invalid.\r\n";
+    const std::string kana(300, '\x82');  // 150 characters of code page 932, 2 bytes each
+    const std::string french = "Donn\xE9"
+                               "es non valides.\r\n";
+    const struct {
+        const char* what;
+        TScriptedTexts texts;
+        std::string message;
+    } cases[] = {
+        {"a local text that fits", {french, french.size(), english}, french},
+        {"a local text the code page cannot hold", {std::nullopt, 0, english}, english},
+        {"a local text longer in bytes than the buffer", {kana, 150, english}, english},
+        {"no text that fits", {kana, 150, std::string(300, 'x')}, ""},
+    };
+    SetMessageText(ScriptedText);
+    for (const auto& c : cases) {
+        scriptedTexts = c.texts;
+        char raw[256];
+        const uint32_t length = FormatSystemMessage(0x2000FFFFu, raw, sizeof raw);  // no system text
+        EXPECT_EQ(std::string(raw, length), c.message) << c.what;
+    }
+    SetMessageText(nullptr);
+    scriptedTexts = {};
 }
 
 }  // namespace
