@@ -1,5 +1,6 @@
 #include "platform/sockettables/linux/DiagReply.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -26,10 +27,87 @@ template <typename T> T Load(const uint8_t* at)
     return value;
 }
 
+// The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed.
+bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    DiagSocket socket;
+    if (!ReadDiagSocket(payload, socket) || socket.Family != AF_INET6)
+        return false;
+    std::optional<MIB_TCPROW> row = RowOfSocket(socket);
+    if (!row || (kind == TableKind::Tcp && row->dwState == 0))
+        return true;
+    if (kind == TableKind::Udp) {
+        row->dwState = 0;
+        row->dwRemoteAddr = 0;
+        row->dwRemotePort = 0;
+    }
+    rows.push_back(*row);
+    return true;
+}
+
 }  // namespace
 
+bool ReadDiagSocket(std::span<const uint8_t> payload, DiagSocket& socket)
+{
+    if (payload.size() < sizeof(inet_diag_msg))
+        return false;
+    const auto msg = Load<inet_diag_msg>(payload.data());
+    if (msg.idiag_family != AF_INET && msg.idiag_family != AF_INET6)
+        return false;
+    socket = DiagSocket {};
+    socket.Family = msg.idiag_family;
+    socket.State = msg.idiag_state;
+    const size_t addressBytes = msg.idiag_family == AF_INET ? 4 : 16;
+    std::memcpy(socket.Local.data(), msg.id.idiag_src, addressBytes);
+    std::memcpy(socket.Remote.data(), msg.id.idiag_dst, addressBytes);
+    socket.LocalPort = msg.id.idiag_sport;
+    socket.RemotePort = msg.id.idiag_dport;
+    socket.Uid = msg.idiag_uid;
+    socket.Inode = msg.idiag_inode;
+
+    // The attributes, each a length, a type and its value padded to 4 bytes. The kernel
+    // sends the v6-only flag of IPv6 sockets that listen or are unconnected (UDP).
+    size_t at = NLMSG_ALIGN(sizeof(inet_diag_msg));
+    while (at < payload.size()) {
+        if (payload.size() - at < sizeof(nlattr))
+            return false;
+        const auto attribute = Load<nlattr>(payload.data() + at);
+        if (attribute.nla_len < sizeof(nlattr) || attribute.nla_len > payload.size() - at)
+            return false;
+        if ((attribute.nla_type & NLA_TYPE_MASK) == INET_DIAG_SKV6ONLY) {
+            if (attribute.nla_len < NLA_HDRLEN + 1)
+                return false;
+            socket.Only = payload[at + NLA_HDRLEN] != 0 ? V6Only::Yes : V6Only::No;
+        }
+        at += std::min<size_t>(NLA_ALIGN(attribute.nla_len), payload.size() - at);
+    }
+    return true;
+}
+
+std::optional<MIB_TCPROW> RowOfSocket(const DiagSocket& socket)
+{
+    const DWORD state = TcpStateCode(socket.State);
+    if (socket.Family == AF_INET) {
+        MIB_TCPROW row {};
+        row.dwState = state;
+        std::memcpy(&row.dwLocalAddr, socket.Local.data(), 4);
+        std::memcpy(&row.dwRemoteAddr, socket.Remote.data(), 4);
+        row.dwLocalPort = socket.LocalPort;
+        row.dwRemotePort = socket.RemotePort;
+        return row;
+    }
+    Ipv6Row row;
+    row.State = state;
+    row.LocalAddr = socket.Local;
+    row.LocalPort = socket.LocalPort;
+    row.RemoteAddr = socket.Remote;
+    row.RemotePort = socket.RemotePort;
+    row.Only = socket.Only;
+    return Ipv4RowOf(row);
+}
+
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
-    TableKind kind, std::vector<MIB_TCPROW>& rows)
+    TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
 {
     size_t offset = 0;
     while (offset < datagram.size()) {
@@ -69,7 +147,13 @@ DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, 
         case SOCK_DIAG_BY_FAMILY: {
             if (payloadSize < sizeof(inet_diag_msg))
                 return Failed(ERROR_INVALID_DATA);
-            // Only the fields a row takes are read, each from its place in the message.
+            if (family == IpFamily::Inet6) {
+                if (!AppendIpv6Row({payload, payloadSize}, kind, rows))
+                    return Failed(ERROR_INVALID_DATA);
+                break;
+            }
+            // IPv4 sockets, most of the table: only the fields a row takes are read, each
+            // from its place in the message.
             if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
                 return Failed(ERROR_INVALID_DATA);
             constexpr size_t kId = offsetof(inet_diag_msg, id);
