@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <libmnl/libmnl.h>
@@ -17,9 +18,15 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "platform/sockettables/Ipv4Row.h"
+#include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/DiagRequest.h"
+
 namespace owners {
 
 namespace {
+
+using sockettables::IpFamily;
 
 struct SocketCloser {
     void operator()(mnl_socket* socket) const { mnl_socket_close(socket); }
@@ -29,30 +36,32 @@ using NetlinkSocket = std::unique_ptr<mnl_socket, SocketCloser>;
 struct Reply {
     const TConnectionEnds* ends = nullptr;
     bool matched = false;
-    uint64_t inode = 0;
-    uint32_t uid = 0;
+    TSocketLookup socket;
 };
 
-bool SameEnds(const inet_diag_msg& msg, const TConnectionEnds& ends)
+// Whether the socket's row (of either family) has the connection's ends and kind.
+bool SameConnection(const sockettables::DiagSocket& socket, const TConnectionEnds& ends)
 {
-    return msg.id.idiag_src[0] == ends.LocalAddress && ntohs(msg.id.idiag_sport) == ends.LocalPort &&
-        msg.id.idiag_dst[0] == ends.RemoteAddress && ntohs(msg.id.idiag_dport) == ends.RemotePort;
+    const std::optional<MIB_TCPROW> row = sockettables::RowOfSocket(socket);
+    return row && row->dwLocalAddr == ends.LocalAddress && row->dwLocalPort == htons(ends.LocalPort) &&
+        row->dwRemoteAddr == ends.RemoteAddress && row->dwRemotePort == htons(ends.RemotePort) &&
+        (socket.State == TCP_LISTEN) == ends.Listening;
 }
 
 int OnMessage(const nlmsghdr* header, void* data)
 {
     auto& reply = *static_cast<Reply*>(data);
+    sockettables::DiagSocket socket;
     if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
-        mnl_nlmsg_get_payload_len(header) < sizeof(inet_diag_msg))
+        !sockettables::ReadDiagSocket({static_cast<const uint8_t*>(mnl_nlmsg_get_payload(header)),
+                                          mnl_nlmsg_get_payload_len(header)},
+            socket))
         return MNL_CB_ERROR;
-    inet_diag_msg msg;
-    std::memcpy(&msg, mnl_nlmsg_get_payload(header), sizeof msg);
-    const bool listening = msg.idiag_state == TCP_LISTEN;
     // The kernel's lookup falls back to a wildcard listener; only the row's own socket counts.
-    if (msg.idiag_family == AF_INET && SameEnds(msg, *reply.ends) && listening == reply.ends->Listening) {
+    if (SameConnection(socket, *reply.ends)) {
         reply.matched = true;
-        reply.inode = msg.idiag_inode;
-        reply.uid = msg.idiag_uid;
+        reply.socket = {TSocketLookup::Found, socket.Inode, socket.Uid,
+            socket.Family == AF_INET ? IpFamily::Inet : IpFamily::Inet6};
     }
     return MNL_CB_OK;
 }
@@ -68,32 +77,37 @@ NetlinkSocket OpenDiagSocket()
     return socket;
 }
 
+// The connection's ends as the lookup in `family` takes them: IPv6 asks with their mapped form.
+sockettables::DiagSocketId IdOf(const TConnectionEnds& ends, IpFamily family)
+{
+    sockettables::DiagSocketId id;
+    if (family == IpFamily::Inet6) {
+        id.Local = sockettables::MappedForm(ends.LocalAddress);
+        id.Remote = sockettables::MappedForm(ends.RemoteAddress);
+    } else {
+        std::memcpy(id.Local.data(), &ends.LocalAddress, sizeof ends.LocalAddress);
+        std::memcpy(id.Remote.data(), &ends.RemoteAddress, sizeof ends.RemoteAddress);
+    }
+    id.LocalPort = htons(ends.LocalPort);
+    id.RemotePort = htons(ends.RemotePort);
+    return id;
+}
+
 // One request and its answer. Returns 0, or the errno that the request failed with (ENOENT
 // for a lookup without a socket, or a dump without a handler).
-int Ask(const NetlinkSocket& socket, bool dump, const TConnectionEnds& ends, Reply* reply)
+int Ask(const NetlinkSocket& socket, bool dump, const TConnectionEnds& ends, IpFamily family, Reply* reply)
 {
-    std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
-    nlmsghdr* header = mnl_nlmsg_put_header(buffer.data());
-    header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    header->nlmsg_flags = NLM_F_REQUEST | (dump ? NLM_F_DUMP : 0);
-    header->nlmsg_seq = static_cast<uint32_t>(time(nullptr)) + (dump ? 1u : 0u);
-    auto* request =
-        static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
-    request->sdiag_family = AF_INET;
-    request->sdiag_protocol = IPPROTO_TCP;
+    sockettables::DiagRequest request;
+    const sockettables::DiagSocketId id = IdOf(ends, family);
     // The dump asks for no state at all: the kernel answers at once, with nothing.
-    request->idiag_states = dump ? 0u : ~0u;
-    request->id.idiag_src[0] = ends.LocalAddress;
-    request->id.idiag_sport = htons(ends.LocalPort);
-    request->id.idiag_dst[0] = ends.RemoteAddress;
-    request->id.idiag_dport = htons(ends.RemotePort);
-    request->id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-    request->id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    const nlmsghdr* header = sockettables::PutDiagRequest(request, static_cast<uint32_t>(time(nullptr)) + (dump ? 1u : 0u),
+        family, sockettables::TableKind::Tcp, dump ? 0u : ~0u, dump ? nullptr : &id);
 
     const uint32_t sequence = header->nlmsg_seq;
     if (mnl_socket_sendto(socket.get(), header, header->nlmsg_len) < 0)
         return EIO;
     const uint32_t port = mnl_socket_get_portid(socket.get());
+    std::vector<char> buffer(MNL_SOCKET_BUFFER_SIZE);
     for (;;) {
         const ssize_t received = mnl_socket_recvfrom(socket.get(), buffer.data(), buffer.size());
         if (received <= 0)
@@ -110,18 +124,19 @@ int Ask(const NetlinkSocket& socket, bool dump, const TConnectionEnds& ends, Rep
 
 }  // namespace
 
-TSocketLookup LookUpSocket(const TConnectionEnds& ends)
+TSocketLookup LookUpSocket(const TConnectionEnds& ends, IpFamily family)
 {
     const NetlinkSocket socket = OpenDiagSocket();
     if (!socket)
         return {};
     Reply reply;
     reply.ends = &ends;
-    const int error = Ask(socket, false, ends, &reply);
+    const int error = Ask(socket, false, ends, family, &reply);
     if (error == ENOENT) {
         Reply none;
         none.ends = &ends;
-        const int probe = Ask(socket, true, ends, &none);
+        // The handler's test asks IPv4, which every kernel with the handler has.
+        const int probe = Ask(socket, true, ends, IpFamily::Inet, &none);
         if (probe == ENOENT)
             return {TSocketLookup::NoDiag, 0, 0};
         return {probe == 0 ? TSocketLookup::Missing : TSocketLookup::Failed, 0, 0};
@@ -130,7 +145,7 @@ TSocketLookup LookUpSocket(const TConnectionEnds& ends)
         return {};
     if (!reply.matched)
         return {TSocketLookup::Missing, 0, 0};
-    return {TSocketLookup::Found, reply.inode, reply.uid};
+    return reply.socket;
 }
 
 }  // namespace owners

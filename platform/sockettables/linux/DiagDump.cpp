@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/DiagRequest.h"
 #include "platform/sockettables/linux/ResultCodes.h"
 
 namespace sockettables {
@@ -35,19 +36,11 @@ uint32_t NextSequence()
 uint32_t DumpFamily(
     DiagTransport& transport, uint32_t portid, TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
 {
-    alignas(nlmsghdr) uint8_t request[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)] {};
-    nlmsghdr* header = mnl_nlmsg_put_header(request);
-    header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header->nlmsg_seq = NextSequence();
-    auto* req = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
-    req->sdiag_family = family == IpFamily::Inet ? AF_INET : AF_INET6;
-    req->sdiag_protocol = kind == TableKind::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
     // TCP: the kernel sends only the states the reader lists, so a table full of TIME_WAIT
     // costs what its listed rows cost. UDP: every socket.
-    req->idiag_states = kind == TableKind::Tcp ? kListedKernelTcpStates : ~0u;
-    // The bare socket ids only; the kernel adds the v6-only flag of IPv6 listeners unasked.
-    req->idiag_ext = 0;
+    DiagRequest request;
+    nlmsghdr* header = PutDiagRequest(
+        request, NextSequence(), family, kind, kind == TableKind::Tcp ? kListedKernelTcpStates : ~0u);
 
     const ssize_t sent = transport.Send(header, header->nlmsg_len);
     if (sent < 0)

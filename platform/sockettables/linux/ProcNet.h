@@ -25,8 +25,9 @@ struct ProcNetSocket {
     uint64_t Inode = 0;  // 0: no process holds the socket
 };
 
-// Calls `line` for each socket of a /proc/net text of `family` (header line first) and answers
-// true, or false at the first line that is not one the kernel writes.
+// Calls `line` for each socket of a /proc/net text of `family` (header line first, every line
+// ended by a line break) and answers true, or false at the first line that is not one the
+// kernel writes.
 template <typename OnLine> bool ForEachProcNetSocket(std::string_view text, IpFamily family, OnLine&& line);
 bool ParseProcNetLine(std::string_view line, IpFamily family, ProcNetSocket& socket);
 bool IsProcNetHeader(std::string_view line);
@@ -60,11 +61,13 @@ template <typename OnLine> bool ForEachProcNetSocket(std::string_view text, IpFa
     text.remove_prefix(headerEnd + 1);
     while (!text.empty()) {
         const size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return false;  // the kernel ends every line: the file was cut short
         ProcNetSocket socket;
         if (!ParseProcNetLine(text.substr(0, end), family, socket))
             return false;
         line(socket);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        text.remove_prefix(end + 1);
     }
     return true;
 }
