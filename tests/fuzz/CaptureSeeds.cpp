@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <linux/netlink.h>
+#include <sys/socket.h>
 
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/DiagTransport.h"
