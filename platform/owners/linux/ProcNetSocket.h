@@ -14,7 +14,8 @@ namespace owners {
 // The socket whose row (sockettables::RowOfProcNetSocket) has these ends and the row's kind of
 // state in a /proc/net/tcp or tcp6 text: Found with its inode and uid, Missing, or Failed when
 // a line is not one the kernel writes.
-TSocketLookup FindInProcNet(std::string_view text, sockettables::IpFamily family, const TConnectionEnds& ends);
+TSocketLookup FindInProcNet(
+    std::string_view text, sockettables::IpFamily family, const TConnectionEnds& ends);
 
 // The same over <procRoot>/net/tcp, then tcp6 (a mapped row's socket; a kernel without IPv6 has
 // no tcp6); Failed when they cannot be read.

@@ -9,8 +9,8 @@
 
 namespace sockettables {
 
-nlmsghdr* PutDiagRequest(
-    DiagRequest& request, uint32_t seq, IpFamily family, TableKind kind, uint32_t states, const DiagSocketId* exact)
+nlmsghdr* PutDiagRequest(DiagRequest& request, uint32_t seq, IpFamily family, TableKind kind, uint32_t states,
+    const DiagSocketId* exact)
 {
     std::memset(request.bytes, 0, sizeof request.bytes);
     nlmsghdr* header = mnl_nlmsg_put_header(request.bytes);
