@@ -16,14 +16,53 @@ namespace {
 
 using diagreply::Load;
 
-// The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed.
+// The attributes of a socket message, each a length, a type and its value padded to 4 bytes:
+// the v6-only flag, which the kernel sends for IPv6 sockets that listen or are unconnected
+// (UDP). False when they are not as the kernel writes them.
+bool ReadV6Only(std::span<const uint8_t> payload, V6Only& only)
+{
+    size_t at = NLMSG_ALIGN(sizeof(inet_diag_msg));
+    while (at < payload.size()) {
+        if (payload.size() - at < sizeof(nlattr))
+            return false;
+        const auto attribute = Load<nlattr>(payload.data() + at);
+        if (attribute.nla_len < sizeof(nlattr) || attribute.nla_len > payload.size() - at)
+            return false;
+        if ((attribute.nla_type & NLA_TYPE_MASK) == INET_DIAG_SKV6ONLY) {
+            if (attribute.nla_len < NLA_HDRLEN + 1)
+                return false;
+            only = payload[at + NLA_HDRLEN] != 0 ? V6Only::Yes : V6Only::No;
+        }
+        at += std::min<size_t>(NLA_ALIGN(attribute.nla_len), payload.size() - at);
+    }
+    return true;
+}
+
+// The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed. Only the
+// fields a row takes are read; the attributes only where the flag decides (a socket on ::),
+// since a table of many such sockets pays for each byte read.
 bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
-    DiagSocket socket;
-    if (!ReadDiagSocket(payload, socket) || socket.Family != AF_INET6)
+    const uint8_t* at = payload.data();
+    if (Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_family)) != AF_INET6)
         return false;
-    std::optional<MIB_TCPROW> row = RowOfSocket(socket);
-    if (!row || (kind == TableKind::Tcp && row->dwState == 0))
+    constexpr size_t kId = offsetof(inet_diag_msg, id);
+    Ipv6Row socket;
+    socket.State = TcpStateCode(Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_state)));
+    if (kind == TableKind::Tcp && socket.State == 0)
+        return true;
+    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
+    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
+    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
+    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
+    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
+    if (!row && IsUnspecified(socket.LocalAddr)) {
+        // A socket on ::, which takes IPv4 or not as its flag says.
+        if (!ReadV6Only(payload, socket.Only))
+            return false;
+        row = Ipv4RowOf(socket);
+    }
+    if (!row)
         return true;
     if (kind == TableKind::Udp) {
         row->dwState = 0;
@@ -53,24 +92,7 @@ bool ReadDiagSocket(std::span<const uint8_t> payload, DiagSocket& socket)
     socket.RemotePort = msg.id.idiag_dport;
     socket.Uid = msg.idiag_uid;
     socket.Inode = msg.idiag_inode;
-
-    // The attributes, each a length, a type and its value padded to 4 bytes. The kernel
-    // sends the v6-only flag of IPv6 sockets that listen or are unconnected (UDP).
-    size_t at = NLMSG_ALIGN(sizeof(inet_diag_msg));
-    while (at < payload.size()) {
-        if (payload.size() - at < sizeof(nlattr))
-            return false;
-        const auto attribute = Load<nlattr>(payload.data() + at);
-        if (attribute.nla_len < sizeof(nlattr) || attribute.nla_len > payload.size() - at)
-            return false;
-        if ((attribute.nla_type & NLA_TYPE_MASK) == INET_DIAG_SKV6ONLY) {
-            if (attribute.nla_len < NLA_HDRLEN + 1)
-                return false;
-            socket.Only = payload[at + NLA_HDRLEN] != 0 ? V6Only::Yes : V6Only::No;
-        }
-        at += std::min<size_t>(NLA_ALIGN(attribute.nla_len), payload.size() - at);
-    }
-    return true;
+    return ReadV6Only(payload, socket.Only);
 }
 
 std::optional<MIB_TCPROW> RowOfSocket(const DiagSocket& socket)
@@ -98,11 +120,12 @@ std::optional<MIB_TCPROW> RowOfSocket(const DiagSocket& socket)
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
     TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
 {
-    return WalkDiagReply(datagram, seq, portid, [&](std::span<const uint8_t> message) {
-        if (family == IpFamily::Inet6)
-            return AppendIpv6Row(message, kind, rows);
-        // IPv4 sockets, most of the table: only the fields a row takes are read, each from its
-        // place in the message.
+    if (family == IpFamily::Inet6)
+        return WalkDiagReply(datagram, seq, portid,
+            [&rows, kind](std::span<const uint8_t> message) { return AppendIpv6Row(message, kind, rows); });
+    // IPv4 sockets, most of the table: only the fields a row takes are read, each from its
+    // place in the message.
+    return WalkDiagReply(datagram, seq, portid, [&rows, kind](std::span<const uint8_t> message) {
         const uint8_t* payload = message.data();
         if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
             return false;
