@@ -8,7 +8,7 @@
 #                                        listening and established sockets, in-process: what
 #                                        the refresh asks the kernel for)
 #   - bare-dump --time                  (the same dump of every state, for reference)
-#   - ss -tan4 >/dev/null               (whole process; left out with -w, to measure well
+#   - ss -tan4 >/dev/null               (whole process, -tan with -6; left out with -w, to measure well
 #                                        within the TIME_WAIT rows' 60 s)
 # and prints the medians, the ratios to the listed-states dump (also the median over the
 # rounds of each round's own refresh / dump ratio, which a machine's swings from round to
@@ -42,6 +42,9 @@ while getopts "b:r:w:n:6" opt; do
 done
 shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
+# ss lists the IPv6 sockets of the -6 shape only when asked for both families.
+ss_args=-tan4
+[ -z "$dual" ] || ss_args=-tan
 
 scale_programs "$build" tick bare holder click twmaker
 
@@ -75,7 +78,7 @@ run_one() {
       "$bare" --time >>"$all_f"
       if [ "$tw" -eq 0 ]; then
         local t0 t1
-        t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
+        t0=$(now_us); ss $ss_args >/dev/null; t1=$(now_us)
         echo $((t1 - t0)) >>"$ss_f"
       fi
     done
@@ -104,7 +107,7 @@ run_one() {
   printf '           %7.2f   (target <= 1.15; 1.10 without TIME_WAIT)\n' "$(median <"$ratios_f")"
   printf '  each round: refresh / listed dump      %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
   if [ "$tw" -eq 0 ]; then
-    printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
+    printf '  ss %-5s whole process (median of %d)   %8.1f ms\n' "$ss_args" "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
     printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
   fi
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
