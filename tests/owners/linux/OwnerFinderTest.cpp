@@ -333,17 +333,20 @@ TEST_F(OwnerFinderTest, WithoutSockDiagTheSocketIsTakenFromTheTextTable)
         {"with a :: listener in tcp6", owners::NoOwner(TOwnerState::Closed)},
     };
     // ::ffff:127.0.0.1 and :: as the kernel prints them on this (little-endian) machine.
-    const std::string mapped = "   0: 0000000000000000FFFF00000100007F:1F90 00000000000000000000000000000000:0000 0A "
-                               "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
-    const std::string any = "   0: 00000000000000000000000000000000:1F90 00000000000000000000000000000000:0000 0A "
-                            "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
+    const std::string mapped =
+        "   0: 0000000000000000FFFF00000100007F:1F90 00000000000000000000000000000000:0000 0A "
+        "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
+    const std::string any =
+        "   0: 00000000000000000000000000000000:1F90 00000000000000000000000000000000:0000 0A "
+        "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
     for (const Case& c : cases) {
         fs::remove(fs::path(Root()) / "net" / "tcp");
         fs::remove(fs::path(Root()) / "net" / "tcp6");
         const std::string name = c.table ? c.table : "";
         if (c.table)
-            std::ofstream(fs::path(Root()) / "net" / "tcp")
-                << (name == "with the socket" ? header + line : name.empty() ? name : header);
+            std::ofstream(fs::path(Root()) / "net" / "tcp") << (name == "with the socket" ? header + line
+                    : name.empty()                                                        ? name
+                                                                                          : header);
         if (name == "with the socket in tcp6")
             std::ofstream(fs::path(Root()) / "net" / "tcp6") << header + mapped;
         if (name == "with a :: listener in tcp6")
