@@ -367,11 +367,14 @@ TEST_F(LiveTables, PortulonTickPrintsTheMarkerRowTheListedRowsAndTheUdpLines)
 
 // A server as today's runtimes start one (a dual-stack listener) with a loopback client, and
 // an IPv6-only listener beside it: the window lists the listener on 0.0.0.0 and both sides of
-// the connection, and not the IPv6-only listener.
+// the connection, and not the IPv6-only listener. An IPv4 and a dual-stack listener sharing a
+// port give two equal rows, which the grid shows once.
 TEST_F(LiveTables, PortulonTickListsTheIpFourConnectionsOfADualStackServer)
 {
     Socket listener = Keep(live::TcpListen("::", 8766));
     Socket v6Only = Keep(live::TcpListen("::", 8767, 64, {.v6Only = true}));
+    Socket sharedIpv4 = Keep(live::TcpListen("0.0.0.0", 8770, 64, {.reusePort = true}));
+    Socket sharedDual = Keep(live::TcpListen("::", 8770, 64, {.reusePort = true}));
     Socket client = Keep(live::TcpConnect("127.0.0.1", 43536, "127.0.0.1", 8766));
     Socket served = Keep(live::Accept(listener));
     ASSERT_FALSE(HasFailure());
@@ -388,6 +391,7 @@ TEST_F(LiveTables, PortulonTickListsTheIpFourConnectionsOfADualStackServer)
     }
     const std::vector<std::vector<std::string>> expected = {
         {"LISTENING PORTS", "  ON", "", "", ""}, {"  0.  0.  0.  0", "8766", "...", "...", "listening"},
+        {"  0.  0.  0.  0", "8770", "...", "...", "listening"},
         {"127.  0.  0.  1", "8766", "127.  0.  0.  1", "43536", "established"},
         {"127.  0.  0.  1", "43536", "127.  0.  0.  1", "8766", "established"},
         {"", "", "", "", ""},  // the open row
