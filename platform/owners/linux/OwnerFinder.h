@@ -34,6 +34,7 @@ public:
     bool StillHolds(const TConnectionEnds& ends, const TOwnerCheck& check);
 
     uint32_t User() const { return user_; }
+    const std::string& ProcRoot() const { return procRoot_; }
     // How many walks over the processes this finder has made.
     int Walks() const { return walks_; }
 
