@@ -1,7 +1,8 @@
-// One bare netlink sock_diag dump of the kernel's IPv4 TCP table: counts the sockets and
-// prints the count; with --time prints the dump's wall time in microseconds instead. Every
-// state, or with --listed the listening and established sockets only, as the refresh asks
-// for them. Nothing else: a floor for the cost of reading the table.
+// The bare netlink sock_diag dumps of the kernel's TCP table, of IPv4 sockets then of IPv6
+// ones (whose IPv4 connections the table holds), as the refresh asks for them: counts the
+// sockets and prints the count; with --time prints the dumps' wall time in microseconds
+// instead. Every state, or with --listed the listening and established sockets only. Nothing
+// else: a floor for the cost of reading the table.
 //   bare-dump [--time] [--listed]
 
 #include <chrono>
@@ -30,8 +31,8 @@ alignas(nlmsghdr) unsigned char buffer[64 * 1024];
 
 constexpr uint32_t kEveryState = ~0u;
 
-// Sockets in the dump, or -1 on any failure.
-long Dump(uint32_t states)
+// Sockets in the dump of `family`, or -1 on any failure.
+long Dump(int family, uint32_t states)
 {
     posix::FileDescriptor fd(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (fd.get() < 0)
@@ -45,7 +46,7 @@ long Dump(uint32_t states)
     request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.header.nlmsg_seq = 1;
-    request.body.sdiag_family = AF_INET;
+    request.body.sdiag_family = static_cast<uint8_t>(family);
     request.body.sdiag_protocol = IPPROTO_TCP;
     request.body.idiag_states = states;
     sockaddr_nl kernel {};
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
         }
     }
     const auto start = std::chrono::steady_clock::now();
-    const long count = Dump(states);
+    long count = Dump(AF_INET, states);
+    const long ipv6 = count < 0 ? -1 : Dump(AF_INET6, states);
+    count = ipv6 < 0 ? -1 : count + ipv6;
     const auto took = std::chrono::steady_clock::now() - start;
     if (count < 0) {
         std::fprintf(stderr, "bare-dump: the dump failed\n");

@@ -4,11 +4,11 @@
 # TIME_WAIT as a busy server holds (made just before measuring: they last 60 s), times
 # interleaved:
 #   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
-#   - bare-dump --time --listed         (one bare sock_diag dump of the listening and
-#                                        established sockets, in-process: what the refresh
-#                                        asks the kernel for)
+#   - bare-dump --time --listed         (the bare sock_diag dumps, IPv4 and IPv6, of the
+#                                        listening and established sockets, in-process: what
+#                                        the refresh asks the kernel for)
 #   - bare-dump --time                  (the same dump of every state, for reference)
-#   - ss -tan4 >/dev/null               (whole process; left out with -w, to measure well
+#   - ss -tan4 >/dev/null               (whole process, -tan with -6; left out with -w, to measure well
 #                                        within the TIME_WAIT rows' 60 s)
 # and prints the medians, the ratios to the listed-states dump (also the median over the
 # rounds of each round's own refresh / dump ratio, which a machine's swings from round to
@@ -16,7 +16,10 @@
 #   - click-latency                     (clicks on "Timer" while the window refreshes)
 # and its lines: refresh and click latency medians and maxima.
 #
-# usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] [-w TW] N [N ...]
+# With -6 the pairs are IPv6 sockets that take IPv4 (listeners on ::, clients connecting to
+# ::ffff:127.0.0.x: both ends IPv4-mapped), as today's runtimes open them.
+#
+# usage: bench/scale/compare.sh [-b BUILD_DIR] [-r ROUNDS] [-w TW] [-6] N [N ...]
 # Needs root (or unprivileged user namespaces) for the network namespace.
 set -euo pipefail
 
@@ -26,17 +29,22 @@ build="$here/../../build/release"
 rounds=5
 tw=0
 one=""
-while getopts "b:r:w:n:" opt; do
+dual=""
+while getopts "b:r:w:n:6" opt; do
   case $opt in
     b) build=$OPTARG ;;
     r) rounds=$OPTARG ;;
     w) tw=$OPTARG ;;
     n) one=$OPTARG ;;  # internal: measure this N inside the current namespace
+    6) dual=--dual-stack ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
+# ss lists the IPv6 sockets of the -6 shape only when asked for both families.
+ss_args=-tan4
+[ -z "$dual" ] || ss_args=-tan
 
 scale_programs "$build" tick bare holder click twmaker
 
@@ -46,7 +54,7 @@ now_us() { echo $(( $(date +%s%N) / 1000 )); }
 # One N, inside its own namespace.
 run_one() {
   local n=$1
-  start_pairs "$n"
+  start_pairs $dual "$n"
   local tw_start=0 tw_end=0
   if [ "$tw" -gt 0 ]; then
     # No reuse of waiting ends by new connections, and room for all of them.
@@ -70,7 +78,7 @@ run_one() {
       "$bare" --time >>"$all_f"
       if [ "$tw" -eq 0 ]; then
         local t0 t1
-        t0=$(now_us); ss -tan4 >/dev/null; t1=$(now_us)
+        t0=$(now_us); ss $ss_args >/dev/null; t1=$(now_us)
         echo $((t1 - t0)) >>"$ss_f"
       fi
     done
@@ -89,7 +97,7 @@ run_one() {
   if [ "$tw" -gt 0 ]; then
     echo "N=$n pairs ($((2 * n)) sockets) and TIME_WAIT rows: $tw_start before the rounds, $tw_end after"
   else
-    echo "N=$n pairs ($((2 * n)) sockets)"
+    echo "N=$n pairs ($((2 * n)) sockets${dual:+, IPv6 sockets carrying IPv4})"
   fi
   printf '  refresh (portulon-tick, median of %d)   %8.1f ms\n' "$(wc -l <"$ticks_f")" "$(echo "$t / 1000" | bc -l)"
   printf '  listed-states dump (median of %d)       %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
@@ -99,7 +107,7 @@ run_one() {
   printf '           %7.2f   (target <= 1.15; 1.10 without TIME_WAIT)\n' "$(median <"$ratios_f")"
   printf '  each round: refresh / listed dump      %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
   if [ "$tw" -eq 0 ]; then
-    printf '  ss -tan4 whole process (median of %d)   %8.1f ms\n' "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
+    printf '  ss %-5s whole process (median of %d)   %8.1f ms\n' "$ss_args" "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
     printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
   fi
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
@@ -114,11 +122,11 @@ if [ -n "$one" ]; then
   exit 0
 fi
 
-[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-r ROUNDS] [-w TW] N [N ...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-r ROUNDS] [-w TW] [-6] N [N ...]" >&2; exit 2; }
 echo "machine: $(nproc) cores, $(uname -r)"
 first="" last=""
 for n in "$@"; do
-  out=$(in_own_namespace "$0" -b "$build" -r "$rounds" -w "$tw" -n "$n" 3>&1 1>&2)
+  out=$(in_own_namespace "$0" -b "$build" -r "$rounds" -w "$tw" ${dual:+-6} -n "$n" 3>&1 1>&2)
   sleep 3  # the kernel tears the namespace's sockets down in the background
   us=${out#refresh_us=}
   [ -n "$first" ] || first=$us

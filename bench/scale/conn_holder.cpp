@@ -1,6 +1,7 @@
 // Opens N established loopback TCP connection pairs and holds them until its standard
 // input closes. Meant to run inside a private network namespace for the scale benches.
-// usage: conn-holder N [FIRST_PORT]; two holders at once take first ports far apart.
+// usage: conn-holder [--dual-stack] N [FIRST_PORT]; two holders at once take first ports far
+// apart. --dual-stack: the pairs are IPv6 sockets carrying IPv4 connections (ConnectionPool).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,8 +20,13 @@ constexpr uint16_t kFirstPort = 2000;
 
 int main(int argc, char** argv)
 {
+    const bool dualStack = argc > 1 && std::string(argv[1]) == "--dual-stack";
+    if (dualStack) {
+        --argc;
+        ++argv;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: conn-holder N [FIRST_PORT]\n");
+        std::fprintf(stderr, "usage: conn-holder [--dual-stack] N [FIRST_PORT]\n");
         return 2;
     }
     const long pairs = std::strtol(argv[1], nullptr, 10);
@@ -33,7 +39,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "conn-holder: FIRST_PORT must be 1024..9000\n");
         return 2;
     }
-    bench::ConnectionPool pool(static_cast<uint16_t>(firstPort));
+    bench::ConnectionPool pool(static_cast<uint16_t>(firstPort), dualStack);
     const std::string failure = pool.GrowTo(pairs);
     if (!failure.empty()) {
         std::fprintf(stderr, "conn-holder: %s\n", failure.c_str());

@@ -11,7 +11,9 @@
 # ran stops the script. With -t TOP also prints the TOP functions that cost most per row per
 # refresh, by the same difference of their own (self) instructions.
 #
-# usage: bench/scale/instructions.sh [-b BUILD_DIR] [-t TOP] N [N ...]
+# With -6 the pairs are IPv6 sockets that take IPv4 (both ends IPv4-mapped), as compare.sh -6.
+#
+# usage: bench/scale/instructions.sh [-b BUILD_DIR] [-t TOP] [-6] N [N ...]
 # Needs root (or unprivileged user namespaces) for the network namespace, and valgrind.
 set -euo pipefail
 
@@ -20,11 +22,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../../build/release"
 top=0
 one=""
-while getopts "b:t:n:" opt; do
+dual=""
+while getopts "b:t:n:6" opt; do
   case $opt in
     b) build=$OPTARG ;;
     t) top=$OPTARG ;;
     n) one=$OPTARG ;;  # internal: measure this N inside the current namespace
+    6) dual=--dual-stack ;;
     *) exit 2 ;;
   esac
 done
@@ -53,7 +57,7 @@ refreshes_of() {
 
 run_one() {
   local n=$1
-  start_pairs "$n"
+  start_pairs $dual "$n"
 
   local out1 out3
   out1=$(mktemp) out3=$(mktemp)
@@ -67,7 +71,7 @@ run_one() {
   t1=$(total_of "$out1") t3=$(total_of "$out3")
   r1=$(refreshes_of "$out1") r3=$(refreshes_of "$out3")
   [ $((r3 - r1)) -gt 0 ] || { echo "instructions.sh: no refresh counted" >&2; exit 1; }
-  echo "N=$n pairs ($((2 * n)) sockets): $rows rows"
+  echo "N=$n pairs ($((2 * n)) sockets${dual:+, IPv6 sockets carrying IPv4}): $rows rows"
   printf '  instructions, %d / %d refreshes          %d / %d\n' "$r1" "$r3" "$t1" "$t3"
   printf '  instructions per row per refresh        %8.0f   (target <= 1000)\n' \
     "$(echo "($t3 - $t1) / ($r3 - $r1) / $rows" | bc -l)"
@@ -96,8 +100,8 @@ if [ -n "$one" ]; then
   exit 0
 fi
 
-[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-t TOP] N [N ...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-b BUILD_DIR] [-t TOP] [-6] N [N ...]" >&2; exit 2; }
 for n in "$@"; do
-  in_own_namespace "$0" -b "$build" -t "$top" -n "$n"
+  in_own_namespace "$0" -b "$build" -t "$top" ${dual:+-6} -n "$n"
   sleep 3  # the kernel tears the namespace's sockets down in the background
 done

@@ -33,36 +33,81 @@ sockaddr_in Loopback(int host, uint16_t port)
     return a;
 }
 
-// In a worker: opens `pairs` established pairs over listeners on 127.0.0.1..4 from
-// `firstPort` on, and keeps them open until the process ends.
-bool HoldPairs(long pairs, uint16_t firstPort)
+// The same end as an IPv6 socket reaches it: ::ffff:127.0.0.host, or :: for host 0.
+sockaddr_in6 MappedLoopback(int host, uint16_t port)
+{
+    sockaddr_in6 a {};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    if (host != 0) {
+        a.sin6_addr.s6_addr[10] = 0xff;
+        a.sin6_addr.s6_addr[11] = 0xff;
+        const uint32_t ipv4 = htonl(0x7F000000u | static_cast<uint32_t>(host));
+        std::memcpy(&a.sin6_addr.s6_addr[12], &ipv4, sizeof ipv4);
+    }
+    return a;
+}
+
+// A socket of the pool's family; an IPv6 one takes IPv4 too, whatever the machine's default.
+int OpenSocket(bool dualStack)
+{
+    const int fd = socket(dualStack ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int off = 0;
+    if (fd >= 0 && dualStack)
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    return fd;
+}
+
+bool BindAndListen(int fd, bool dualStack, int host, uint16_t port)
+{
+    if (dualStack) {
+        const sockaddr_in6 a = MappedLoopback(0, port);  // ::, taking every 127.0.0.x
+        return bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && listen(fd, 4096) == 0;
+    }
+    const sockaddr_in a = Loopback(host, port);
+    return bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && listen(fd, 4096) == 0;
+}
+
+bool Connect(int fd, bool dualStack, int host, uint16_t port)
+{
+    if (dualStack) {
+        const sockaddr_in6 to = MappedLoopback(host, port);
+        return connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    }
+    const sockaddr_in to = Loopback(host, port);
+    return connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+// In a worker: opens `pairs` established pairs over listeners on 127.0.0.1..4 (one listener
+// on :: per port when dual-stack) from `firstPort` on, and keeps them open until the process
+// ends.
+bool HoldPairs(long pairs, uint16_t firstPort, bool dualStack)
 {
     std::vector<int> listeners;
-    for (int host = 1; host <= kHosts; ++host) {
+    for (int host = 1; host <= (dualStack ? 1 : kHosts); ++host) {
         for (int p = 0; p < kPortsPerHost; ++p) {
-            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int fd = OpenSocket(dualStack);
             if (fd < 0)
                 return false;
             const int one = 1;
             setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-            const sockaddr_in a = Loopback(host, static_cast<uint16_t>(firstPort + p));
-            if (bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4096) != 0)
+            if (!BindAndListen(fd, dualStack, host, static_cast<uint16_t>(firstPort + p)))
                 return false;
             listeners.push_back(fd);
         }
     }
+    const size_t ends = kHosts * kPortsPerHost;
     for (long i = 0; i < pairs; ++i) {
-        const size_t which = static_cast<size_t>(i) % listeners.size();
+        const size_t which = static_cast<size_t>(i) % ends;
         const int host = 1 + static_cast<int>(which) / kPortsPerHost;
         const auto port = static_cast<uint16_t>(firstPort + which % kPortsPerHost);
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in to = Loopback(host, port);
-        if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
+        const int fd = OpenSocket(dualStack);
+        if (fd < 0 || !Connect(fd, dualStack, host, port))
             return false;
         // Closed with a reset when the worker ends: no TIME_WAIT left for the next measurement.
         const linger reset {1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        if (accept4(listeners[which], nullptr, nullptr, SOCK_CLOEXEC) < 0)
+        if (accept4(listeners[which % listeners.size()], nullptr, nullptr, SOCK_CLOEXEC) < 0)
             return false;
     }
     return true;
@@ -70,7 +115,9 @@ bool HoldPairs(long pairs, uint16_t firstPort)
 
 }  // namespace
 
-ConnectionPool::ConnectionPool(uint16_t firstPort) : firstPort_(firstPort)
+ConnectionPool::ConnectionPool(uint16_t firstPort, bool dualStack)
+    : firstPort_(firstPort),
+      dualStack_(dualStack)
 {
     rlimit limit {};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -118,7 +165,7 @@ std::string ConnectionPool::GrowTo(long pairs)
                 close(w.release);
             close(ready[0]);
             close(release[1]);
-            const bool held = HoldPairs(share, firstPort);
+            const bool held = HoldPairs(share, firstPort, dualStack_);
             if (!held)
                 std::fprintf(stderr, "connection pool worker: %s\n", std::strerror(errno));
             const char status = held ? 'y' : 'n';

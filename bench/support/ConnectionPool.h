@@ -15,8 +15,10 @@ namespace bench {
 class ConnectionPool final {
 public:
     // `firstPort`: the first listener port, below the namespace's ephemeral port range.
-    // Raises the soft file limit to the hard one.
-    explicit ConnectionPool(uint16_t firstPort);
+    // `dualStack`: the pairs are IPv6 sockets that take IPv4 (as today's runtimes open them),
+    // over listeners on :: and clients connecting to ::ffff:127.0.0.1..4, so both ends of each
+    // pair carry IPv4-mapped addresses. Raises the soft file limit to the hard one.
+    explicit ConnectionPool(uint16_t firstPort, bool dualStack = false);
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -31,6 +33,7 @@ private:
         int release;  // closing it lets the worker end
     };
     uint16_t firstPort_;
+    bool dualStack_;
     std::vector<Worker> workers_;
     long pairs_ = 0;
 };

@@ -71,6 +71,7 @@ struct TOwnerCheck {
     bool Closed = false;  // the answer was "closed": it holds while no process holds such a socket
     uint32_t Pid = 0;  // the process that held the socket; 0: none known
     uint64_t Inode = 0;  // Linux: the socket's inode
+    bool Ipv6 = false;  // Linux: the socket is an IPv6 one carrying the row's IPv4 connection
     uint32_t Fd = 0;  // Linux: the descriptor number the process held it at
     std::string Program;  // Linux: the program the process ran (its exe link)
     uint64_t ProcessStart = 0;  // Windows: when the process started (FILETIME units); 0: not read

@@ -5,7 +5,10 @@
 // proper enters. Every backend and the owners apply this one rule.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/sockettables/SocketTables.h"
@@ -32,13 +35,66 @@ struct Ipv6Row {
 //   - the local end unspecified (::) on a socket known to take IPv4: 0.0.0.0, the IPv4
 //     any-address; when the platform cannot say, nothing;
 //   - anything else (::1, real IPv6 addresses, the IPv4-compatible form): nothing.
-std::optional<MIB_TCPROW> Ipv4RowOf(const Ipv6Row& row);
+// Inline: a table of many IPv6 sockets applies it once a row.
+inline std::optional<MIB_TCPROW> Ipv4RowOf(const Ipv6Row& row);
 
 // The IPv4 address of an IPv4-mapped address, as the tables store it (network order, first
 // octet in the lowest byte); nothing for any other address.
-std::optional<DWORD> MappedIpv4(const std::array<uint8_t, 16>& address);
+inline std::optional<DWORD> MappedIpv4(const std::array<uint8_t, 16>& address);
+
+// Whether an address is the unspecified one (::).
+inline bool IsUnspecified(const std::array<uint8_t, 16>& address);
 
 // The IPv4-mapped form of an IPv4 address stored as the tables store it.
 std::array<uint8_t, 16> MappedForm(DWORD address);
+
+namespace ipv4row {
+
+// An address read as words, as a table of many rows is best read.
+template <typename T> T Word(const std::array<uint8_t, 16>& address, size_t at)
+{
+    T word;
+    std::memcpy(&word, address.data() + at, sizeof word);
+    return word;
+}
+
+// The mapped prefix's third word: the bytes 0, 0, 0xff, 0xff (after eight zero bytes).
+constexpr uint32_t kMappedMark = std::bit_cast<uint32_t>(std::array<uint8_t, 4> {0, 0, 0xff, 0xff});
+
+}  // namespace ipv4row
+
+inline bool IsUnspecified(const std::array<uint8_t, 16>& address)
+{
+    return ipv4row::Word<uint64_t>(address, 0) == 0 && ipv4row::Word<uint64_t>(address, 8) == 0;
+}
+
+inline std::optional<DWORD> MappedIpv4(const std::array<uint8_t, 16>& address)
+{
+    if (ipv4row::Word<uint64_t>(address, 0) != 0 ||
+        ipv4row::Word<uint32_t>(address, 8) != ipv4row::kMappedMark)
+        return std::nullopt;
+    return ipv4row::Word<uint32_t>(address, 12);
+}
+
+inline std::optional<MIB_TCPROW> Ipv4RowOf(const Ipv6Row& row)
+{
+    std::optional<DWORD> local = MappedIpv4(row.LocalAddr);
+    if (!local && IsUnspecified(row.LocalAddr) && row.Only == V6Only::No)
+        local = 0;
+    if (!local)
+        return std::nullopt;
+    std::optional<DWORD> remote = MappedIpv4(row.RemoteAddr);
+    if (!remote && IsUnspecified(row.RemoteAddr))
+        remote = 0;
+    if (!remote)
+        return std::nullopt;
+    MIB_TCPROW ipv4 {};
+    ipv4.dwState = row.State;
+    ipv4.dwLocalAddr = *local;
+    ipv4.dwLocalPort = row.LocalPort;
+    ipv4.dwRemoteAddr = *remote;
+    ipv4.dwRemotePort = row.RemotePort;
+    return ipv4;
+}
 
 }  // namespace sockettables

@@ -98,6 +98,46 @@ TEST_F(BackendFaults, ReadersRecoverOnTheCallAfterAFault)
     }
 }
 
+TEST_F(BackendFaults, IpSixSocketsAddTheirIpFourRowsAndAMachineWithoutIpSixReadsAsBefore)
+{
+    const std::vector<std::string> ipv4Memo {
+        "  0.  0.  0.  0 : HTTP  ", "127.  0.  0.  1 : 40000 ", "127.  0.  0.  1 : 41000 "};
+    struct Case {
+        const char* name;
+        Script script;
+        std::vector<std::string> ports;  // local port texts of the TCP rows, in order
+    };
+    const Case cases[] = {
+        {"mapped rows sorted among the IPv4 ones", faults::DumpWithIpv6(faults::MappedDump()),
+            {"HTTP", "8766", "8766", "40000", "41000"}},
+        {"no IPv6 family (ENOENT)", faults::DumpWithIpv6(faults::IpSixRefused(ENOENT)),
+            {"HTTP", "40000", "41000"}},
+        {"no IPv6 family (EAFNOSUPPORT)", faults::DumpWithIpv6(faults::IpSixRefused(EAFNOSUPPORT)),
+            {"HTTP", "40000", "41000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTransport transport(c.script);
+        TransportInPlace inPlace(transport);
+        std::vector<TTcpConnStatus> list;
+        TStringList lines;
+        ReadBoth(list, lines);
+        std::vector<std::string> ports;
+        for (const TTcpConnStatus& row : list)
+            ports.push_back(row.LocalPort);
+        EXPECT_EQ(ports, c.ports);
+        // The UDP dump's IPv6 answer is the same script's: the dual-stack listener's port.
+        std::vector<std::string> memo = ipv4Memo;
+        if (c.ports.size() > 3)
+            memo = {"  0.  0.  0.  0 : HTTP  ", "  0.  0.  0.  0 : 8766  ", "127.  0.  0.  1 : 8766  ",
+                "127.  0.  0.  1 : 40000 ", "127.  0.  0.  1 : 41000 "};
+        EXPECT_EQ(LinesOf(lines), memo);
+        // One socket per table read, one request per family.
+        EXPECT_EQ(transport.opens(), 2);
+        EXPECT_EQ(transport.requests(), 4);
+    }
+}
+
 void WriteNet(const fs::path& root, const char* name, const std::string& text)
 {
     std::ofstream(root / "net" / name) << text;

@@ -29,6 +29,16 @@ RecvStep Rows()
 {
     return Datagram(Sockets);
 }
+// A dual-stack listener on :: and the server's side of a connection through it.
+RecvStep Mapped()
+{
+    return Datagram([](uint32_t seq, uint32_t portid) {
+        Reply reply(seq, portid);
+        reply.Socket6(10, "::", 8766, "::", 0, 0)
+            .Socket6(1, "::ffff:127.0.0.1", 8766, "::ffff:127.0.0.1", 43536);
+        return reply;
+    });
+}
 RecvStep Fails(int error)
 {
     return {DatagramMaker {}, error};
@@ -39,6 +49,23 @@ RecvStep Fails(int error)
 Script GoodDump()
 {
     return {.recv = {Rows(), Datagram([](uint32_t s, uint32_t p) { return Reply(s, p).Done(); })}};
+}
+
+Script DumpWithIpv6(std::vector<RecvStep> ipv6)
+{
+    Script script = GoodDump();
+    script.recv6 = std::move(ipv6);
+    return script;
+}
+
+std::vector<RecvStep> MappedDump()
+{
+    return {Mapped(), Datagram([](uint32_t s, uint32_t p) { return Reply(s, p).Done(); })};
+}
+
+std::vector<RecvStep> IpSixRefused(int error)
+{
+    return {Datagram([error](uint32_t s, uint32_t p) { return Reply(s, p).Error(-error); })};
 }
 
 std::vector<Fault> Faults()
@@ -81,6 +108,23 @@ std::vector<Fault> Faults()
         {"no NLMSG_DONE: socket ends", {.recv = {Rows(), Fails(0)}}, ERROR_INVALID_DATA},
         {"reply of another sequence number",
             {.recv = {Rows(), after([](Reply& r) { r.Foreign(0xBADu, ScriptedTransport::kPortId).Done(); })}},
+            ERROR_INVALID_DATA},
+        // The IPv6 dump that follows a good IPv4 dump fails the call as well: never the
+        // IPv4 rows without the IPv6 sockets' ones.
+        {"IPv6 dump: NLMSG_ERROR EPERM",
+            {.recv = GoodDump().recv, .recv6 = std::vector {after([](Reply& r) { r.Error(-EPERM); })}},
+            ERROR_ACCESS_DENIED},
+        {"IPv6 dump: ENOBUFS in its middle",
+            {.recv = GoodDump().recv, .recv6 = std::vector {Mapped(), Fails(ENOBUFS)}},
+            ERROR_NOT_ENOUGH_MEMORY},
+        {"IPv6 dump: interrupted at its end",
+            {.recv = GoodDump().recv, .recv6 = std::vector {Mapped(), after([](Reply& r) {
+                                                                r.Done(0, NLM_F_MULTI | NLM_F_DUMP_INTR);
+                                                            })}},
+            ERROR_INVALID_DATA},
+        {"IPv6 dump: an IPv4 socket in it", {.recv = GoodDump().recv, .recv6 = std::vector {Rows()}},
+            ERROR_INVALID_DATA},
+        {"IPv6 dump: no NLMSG_DONE", {.recv = GoodDump().recv, .recv6 = std::vector {Mapped()}},
             ERROR_INVALID_DATA},
         {"reply for another socket",
             {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }),

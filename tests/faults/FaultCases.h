@@ -20,4 +20,12 @@ std::vector<Fault> Faults();
 // A listener on 0.0.0.0:80 and an established pair 127.0.0.1:40000 <-> 127.0.0.1:41000.
 Script GoodDump();
 
+// The good dump with the IPv6 dump answering `ipv6`.
+Script DumpWithIpv6(std::vector<RecvStep> ipv6);
+// A dual-stack listener on :: port 8766 and the server's side of a connection through it
+// (::ffff:127.0.0.1:8766 to ::ffff:127.0.0.1:43536), then the dump's end.
+std::vector<RecvStep> MappedDump();
+// The IPv6 dump refused at once with `error`, as a kernel without the family answers.
+std::vector<RecvStep> IpSixRefused(int error);
+
 }  // namespace faults

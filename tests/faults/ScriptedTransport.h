@@ -1,9 +1,12 @@
 #pragma once
-// A sock_diag transport with scripted answers in place of the kernel's socket: each dump
-// (each Open) replays the same script, so a fault hits every read until it is lifted.
+// A sock_diag transport with scripted answers in place of the kernel's socket: each table
+// read (each Open) replays the same script, so a fault hits every read until it is lifted.
+// A read dumps the IPv4 sockets, then the IPv6 sockets: each request starts its family's
+// answers.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,9 +28,12 @@ struct Script {
     int bindError = 0;
     int sendError = 0;
     bool shortSend = false;
-    // Answers in turn; past the last one Recv fails with EAGAIN, as the socket's receive
-    // timeout does when the kernel sends no more.
+    // Answers to the IPv4 dump in turn; past the last one Recv fails with EAGAIN, as the
+    // socket's receive timeout does when the kernel sends no more.
     std::vector<RecvStep> recv {};
+    // Answers to the IPv6 dump likewise; unset, an empty dump (a machine without IPv6
+    // sockets).
+    std::optional<std::vector<RecvStep>> recv6 {};
 };
 
 class ScriptedTransport final : public sockettables::DiagTransport {
@@ -43,13 +49,18 @@ public:
     void Close() override { open_ = false; }
 
     int opens() const { return opens_; }
+    // Requests sent, of both families.
+    int requests() const { return requests_; }
     bool open() const { return open_; }
 
 private:
     Script script_;
     bool open_ = false;
     int opens_ = 0;
+    int requests_ = 0;
     uint32_t seq_ = 0;
+    static const std::vector<RecvStep> emptyDump_;
+    const std::vector<RecvStep>* steps_ = nullptr;  // the answers of the request sent last
     size_t next_ = 0;
 };
 

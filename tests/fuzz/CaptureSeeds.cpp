@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz targets from real kernel replies: in a private network
-// namespace it opens a few loopback sockets, records the datagrams of one TCP and one UDP
-// sock_diag dump as the backend receives them, and copies /proc/net/tcp and /proc/net/udp.
+// namespace it opens a few loopback sockets of both families, records the datagrams of the TCP
+// and UDP sock_diag dumps (IPv4, then IPv6) as the backend receives them, and copies
+// /proc/net/tcp, udp, tcp6 and udp6.
 // Run by hand: capture_fuzz_seeds <corpus folder> (as root, or where user namespaces work).
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <linux/netlink.h>
+#include <sys/socket.h>
 
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/DiagTransport.h"
@@ -28,41 +30,49 @@ class RecordingTransport final : public sockettables::DiagTransport {
 public:
     explicit RecordingTransport(sockettables::DiagTransport& kernel) : kernel_(kernel) { }
 
-    int Open() override { return kernel_.Open(); }
     int Bind(uint32_t* portid) override
     {
         const int result = kernel_.Bind(portid);
         portid_ = *portid;
         return result;
     }
+    struct Dump {
+        uint32_t seq = 0;
+        bool ipv6 = false;
+        std::vector<std::vector<uint8_t>> datagrams;
+    };
+
+    int Open() override
+    {
+        dumps_.clear();
+        return kernel_.Open();
+    }
     ssize_t Send(const void* data, size_t size) override
     {
         nlmsghdr header;
         std::memcpy(&header, data, sizeof header);
-        seq_ = header.nlmsg_seq;
-        datagrams_.clear();
+        // The request's family is the first byte after the header.
+        dumps_.push_back({header.nlmsg_seq, static_cast<const uint8_t*>(data)[NLMSG_HDRLEN] == AF_INET6, {}});
         return kernel_.Send(data, size);
     }
     ssize_t Recv(void* buffer, size_t size) override
     {
         const ssize_t got = kernel_.Recv(buffer, size);
-        if (got > 0) {
+        if (got > 0 && !dumps_.empty()) {
             const auto* bytes = static_cast<const uint8_t*>(buffer);
-            datagrams_.emplace_back(bytes, bytes + got);
+            dumps_.back().datagrams.emplace_back(bytes, bytes + got);
         }
         return got;
     }
     void Close() override { kernel_.Close(); }
 
-    uint32_t seq() const { return seq_; }
     uint32_t portid() const { return portid_; }
-    const std::vector<std::vector<uint8_t>>& datagrams() const { return datagrams_; }
+    const std::vector<Dump>& dumps() const { return dumps_; }
 
 private:
     sockettables::DiagTransport& kernel_;
-    uint32_t seq_ = 0;
     uint32_t portid_ = 0;
-    std::vector<std::vector<uint8_t>> datagrams_;
+    std::vector<Dump> dumps_;
 };
 
 // The same messages, one datagram each: a reply the kernel could also have sent.
@@ -105,12 +115,16 @@ bool CaptureDump(RecordingTransport& recorder, bool udp, const fs::path& folder)
         std::fprintf(stderr, "the %s dump failed or was empty\n", udp ? "UDP" : "TCP");
         return false;
     }
-    const std::string name = udp ? "udp" : "tcp";
-    const auto& datagrams = recorder.datagrams();
-    return Write(folder / (name + "-loopback.bin"),
-               fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), datagrams)) &&
-        Write(folder / (name + "-one-message-per-datagram.bin"),
-            fuzzseed::DiagInput(udp, recorder.seq(), recorder.portid(), OnePerDatagram(datagrams)));
+    for (const RecordingTransport::Dump& dump : recorder.dumps()) {
+        const std::string name = std::string(udp ? "udp" : "tcp") + (dump.ipv6 ? "6" : "");
+        if (!Write(folder / (name + "-loopback.bin"),
+                fuzzseed::DiagInput(udp, dump.ipv6, dump.seq, recorder.portid(), dump.datagrams)) ||
+            !Write(folder / (name + "-one-message-per-datagram.bin"),
+                fuzzseed::DiagInput(
+                    udp, dump.ipv6, dump.seq, recorder.portid(), OnePerDatagram(dump.datagrams))))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -129,12 +143,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Listeners on a well-known and a plain port, an established pair, UDP sockets.
+    // Listeners on a well-known and a plain port, an established pair, UDP sockets; IPv6
+    // sockets: dual-stack and IPv6-only listeners, a connection through the dual-stack one.
     std::vector<live::Socket> sockets;
     live::Socket http = live::TcpListen("0.0.0.0", 80);
     live::Socket plain = live::TcpListen("127.0.0.1", 40000);
+    live::Socket dual = live::TcpListen("::", 8766);
     sockets.push_back(live::TcpConnect("127.0.0.2", 41000, "127.0.0.1", 40000));
     sockets.push_back(live::Accept(plain));
+    sockets.push_back(live::TcpConnect("127.0.0.1", 43536, "127.0.0.1", 8766));
+    sockets.push_back(live::Accept(dual));
+    sockets.push_back(std::move(dual));
+    sockets.push_back(live::TcpListen("::", 8767, 64, {.v6Only = true}));
+    sockets.push_back(live::TcpListen("::1", 8768));
+    sockets.push_back(live::UdpBind("::", 5353));
+    sockets.push_back(live::UdpBind("::", 5354, {.v6Only = true}));
     sockets.push_back(std::move(http));
     sockets.push_back(std::move(plain));
     sockets.push_back(live::UdpBind("0.0.0.0", 53));
@@ -155,8 +178,10 @@ int main(int argc, char** argv)
         !CaptureDump(recorder, true, corpus / "diag_reply"))
         return 1;
     // /proc/self/net shows the namespace this process is in.
-    return Write(corpus / "proc_net" / "tcp.txt", ReadFile("/proc/self/net/tcp")) &&
-            Write(corpus / "proc_net" / "udp.txt", ReadFile("/proc/self/net/udp"))
-        ? 0
-        : 1;
+    for (const char* name : {"tcp", "udp", "tcp6", "udp6"}) {
+        if (!Write(corpus / "proc_net" / (std::string(name) + ".txt"),
+                ReadFile((std::string("/proc/self/net/") + name).c_str())))
+            return 1;
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary bytes as a /proc/net/tcp or /proc/net/udp file, read as both.
+// Fuzz target: arbitrary bytes as a /proc/net/tcp, udp, tcp6 or udp6 file, read as each.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sockettables/linux/ProcNet.h"
@@ -9,6 +10,7 @@
 
 namespace {
 
+using sockettables::IpFamily;
 using sockettables::TableKind;
 
 // Lines behind the header line: a final line break ends the last line, it opens none.
@@ -32,16 +34,21 @@ size_t RowLines(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const TableKind kind : {TableKind::Tcp, TableKind::Udp}) {
+    for (const auto& [kind, family] :
+        {std::pair {TableKind::Tcp, IpFamily::Inet}, std::pair {TableKind::Udp, IpFamily::Inet},
+            std::pair {TableKind::Tcp, IpFamily::Inet6}, std::pair {TableKind::Udp, IpFamily::Inet6}}) {
         std::vector<MIB_TCPROW> rows {MIB_TCPROW {}};  // left over from an earlier read
-        const uint32_t result = sockettables::ParseProcNet(text, kind, rows);
+        const uint32_t result = sockettables::ParseProcNet(text, kind, family, rows);
         if (result != NO_ERROR) {
             // A malformed file is no table at all, never a part of one.
             FUZZ_CHECK(result == ERROR_INVALID_DATA && rows.empty());
             continue;
         }
-        // One row per line, each line whole.
-        FUZZ_CHECK(rows.size() == RowLines(text));
+        // One row per line of IPv4 sockets, each line whole; IPv6 sockets give at most one.
+        if (family == IpFamily::Inet)
+            FUZZ_CHECK(rows.size() == RowLines(text));
+        else
+            FUZZ_CHECK(rows.size() <= RowLines(text));
         for (const MIB_TCPROW& row : rows) {
             FUZZ_CHECK(row.dwLocalPort <= 0xFFFF && row.dwRemotePort <= 0xFFFF);
             if (kind == TableKind::Tcp)

@@ -2,9 +2,11 @@
 // holding only the sockets it opens on loopback.
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -17,6 +19,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/linux/DiagTransport.h"
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"
@@ -195,6 +198,111 @@ TEST_F(LiveTables, ReadHandsOverTheRowsOfTheSizeQuery)
     EXPECT_EQ(count, 2u);
 }
 
+// A kernel without sock_diag: the backend turns to /proc/net.
+class NoSockDiag final : public sockettables::DiagTransport {
+public:
+    int Open() override { return EPROTONOSUPPORT; }
+    int Bind(uint32_t*) override { return EPROTONOSUPPORT; }
+    ssize_t Send(const void*, size_t) override { return -EPROTONOSUPPORT; }
+    ssize_t Recv(void*, size_t) override { return -EPROTONOSUPPORT; }
+    void Close() override { }
+};
+
+using Records = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
+const Lines kNoUdp = {"no entries."};
+
+// IPv6 sockets: the IPv4 connections they carry are listed as IPv4 rows, nothing else is.
+// Each case opens its sockets (on ports of its own) and gives what the readers list, over
+// sock_diag and over /proc/net, where a listener on :: cannot be told from an IPv6-only one.
+struct Ipv6Case {
+    const char* name;
+    std::function<std::vector<Socket>()> open;
+    Records records;
+    Lines udp;
+    Records procRecords;
+    Lines procUdp;
+};
+
+std::vector<Ipv6Case> Ipv6Cases()
+{
+    const live::SocketOptions v6Only {.v6Only = true};
+    const live::SocketOptions shared {.reusePort = true};
+    auto sockets = [](auto... made) {
+        std::vector<Socket> out;
+        (out.push_back(std::move(made)), ...);
+        return out;
+    };
+    return {
+        {"dual-stack listener on ::", [=] { return sockets(live::TcpListen("::", 8766)); },
+            {{"  0.  0.  0.  0", "8766", "...", "...", "listening"}}, kNoUdp, {}, kNoUdp},
+        {"IPv6-only listener on ::", [=] { return sockets(live::TcpListen("::", 8767, 64, v6Only)); }, {},
+            kNoUdp, {}, kNoUdp},
+        {"listener on ::1", [=] { return sockets(live::TcpListen("::1", 8768)); }, {}, kNoUdp, {}, kNoUdp},
+        {"listener on a mapped address", [=] { return sockets(live::TcpListen("::ffff:127.0.0.1", 8769)); },
+            {{"127.  0.  0.  1", "8769", "...", "...", "listening"}}, kNoUdp,
+            {{"127.  0.  0.  1", "8769", "...", "...", "listening"}}, kNoUdp},
+        {"dual-stack listener beside an IPv4 listener on the same port",
+            [=] {
+                return sockets(
+                    live::TcpListen("0.0.0.0", 8770, 64, shared), live::TcpListen("::", 8770, 64, shared));
+            },
+            {{"  0.  0.  0.  0", "8770", "...", "...", "listening"},
+                {"  0.  0.  0.  0", "8770", "...", "...", "listening"}},
+            kNoUdp, {{"  0.  0.  0.  0", "8770", "...", "...", "listening"}}, kNoUdp},
+        {"established pair through a dual-stack listener",
+            [=] {
+                Socket listener = live::TcpListen("::", 8771);
+                Socket client = live::TcpConnect("127.0.0.1", 43536, "127.0.0.1", 8771);
+                Socket served = live::Accept(listener);
+                return sockets(std::move(listener), std::move(client), std::move(served));
+            },
+            {{"  0.  0.  0.  0", "8771", "...", "...", "listening"},
+                {"127.  0.  0.  1", "8771", "127.  0.  0.  1", "43536", "established"},
+                {"127.  0.  0.  1", "43536", "127.  0.  0.  1", "8771", "established"}},
+            kNoUdp,
+            {{"127.  0.  0.  1", "8771", "127.  0.  0.  1", "43536", "established"},
+                {"127.  0.  0.  1", "43536", "127.  0.  0.  1", "8771", "established"}},
+            kNoUdp},
+        {"established pair over ::1",
+            [=] {
+                Socket listener = live::TcpListen("::1", 8772);
+                Socket client = live::TcpConnect("::1", 43537, "::1", 8772);
+                Socket served = live::Accept(listener);
+                return sockets(std::move(listener), std::move(client), std::move(served));
+            },
+            {}, kNoUdp, {}, kNoUdp},
+        {"UDP on :: dual-stack", [=] { return sockets(live::UdpBind("::", 40003)); }, {},
+            {"  0.  0.  0.  0 : 40003 "}, {}, kNoUdp},
+        {"UDP on :: IPv6-only", [=] { return sockets(live::UdpBind("::", 40004, v6Only)); }, {}, kNoUdp, {},
+            kNoUdp},
+        {"UDP on a mapped address", [=] { return sockets(live::UdpBind("::ffff:127.0.0.1", 40005)); }, {},
+            {"127.  0.  0.  1 : 40005 "}, {}, {"127.  0.  0.  1 : 40005 "}},
+    };
+}
+
+TEST_F(LiveTables, IpSixSocketsGiveTheirIpFourConnectionsAndNothingElse)
+{
+    NoSockDiag noSockDiag;
+    for (const Ipv6Case& c : Ipv6Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Socket> open = c.open();
+        for (const Socket& s : open)
+            ASSERT_TRUE(s.valid()) << live::LastSocketError();
+        for (const bool proc : {false, true}) {
+            SCOPED_TRACE(proc ? "/proc/net" : "sock_diag");
+            sockettables::SetDiagTransport(proc ? &noSockDiag : nullptr);
+            std::vector<TTcpConnStatus> list;
+            ReadTcpConnections(&list);
+            TStringList lines;
+            ReadUdpListeners(&lines);
+            sockettables::SetDiagTransport(nullptr);
+            EXPECT_EQ(RecordTexts(list), proc ? c.procRecords : c.records);
+            EXPECT_EQ(LinesOf(lines), proc ? c.procUdp : c.udp);
+        }
+    }
+}
+
 #ifdef PORTULON_TICK_PATH
 // Runs portulon-tick (the real window, offscreen, one refresh) in this namespace and
 // returns its output, or nothing when it fails.
@@ -255,6 +363,40 @@ TEST_F(LiveTables, PortulonTickPrintsTheMarkerRowTheListedRowsAndTheUdpLines)
     EXPECT_EQ(
         std::vector<std::string>(lines.begin() + static_cast<long>(expectedRows.size()) + 2, lines.end() - 1),
         expectedUdp);
+}
+
+// A server as today's runtimes start one (a dual-stack listener) with a loopback client, and
+// an IPv6-only listener beside it: the window lists the listener on 0.0.0.0 and both sides of
+// the connection, and not the IPv6-only listener. An IPv4 and a dual-stack listener sharing a
+// port give two equal rows, which the grid shows once.
+TEST_F(LiveTables, PortulonTickListsTheIpFourConnectionsOfADualStackServer)
+{
+    Socket listener = Keep(live::TcpListen("::", 8766));
+    Socket v6Only = Keep(live::TcpListen("::", 8767, 64, {.v6Only = true}));
+    Socket sharedIpv4 = Keep(live::TcpListen("0.0.0.0", 8770, 64, {.reusePort = true}));
+    Socket sharedDual = Keep(live::TcpListen("::", 8770, 64, {.reusePort = true}));
+    Socket client = Keep(live::TcpConnect("127.0.0.1", 43536, "127.0.0.1", 8766));
+    Socket served = Keep(live::Accept(listener));
+    ASSERT_FALSE(HasFailure());
+
+    const auto out = RunTick();
+    ASSERT_TRUE(out.has_value()) << "portulon-tick failed";
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : Split(*out, '\n')) {
+        if (line == "--")
+            break;
+        const std::vector<std::string> cells = Split(line, '\t');
+        ASSERT_EQ(cells.size(), 7u) << line;
+        rows.emplace_back(cells.begin() + 2, cells.end());
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"LISTENING PORTS", "  ON", "", "", ""}, {"  0.  0.  0.  0", "8766", "...", "...", "listening"},
+        {"  0.  0.  0.  0", "8770", "...", "...", "listening"},
+        {"127.  0.  0.  1", "8766", "127.  0.  0.  1", "43536", "established"},
+        {"127.  0.  0.  1", "43536", "127.  0.  0.  1", "8766", "established"},
+        {"", "", "", "", ""},  // the open row
+    };
+    EXPECT_EQ(rows, expected) << *out;
 }
 #endif
 

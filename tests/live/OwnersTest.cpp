@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/linux/OwnerFinder.h"
 #include "tests/live/ChildProgram.h"
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
@@ -112,6 +113,57 @@ TEST_F(LiveOwners, SocketsThatNoProcessHoldsAreClosed)
     for (const TConnectionEnds& end : closed)
         EXPECT_EQ(FindConnectionOwner(end), owners::NoOwner(TOwnerState::Closed)) << end.LocalPort;
     EXPECT_EQ(FindConnectionOwner(ListenerEnds("0.0.0.0", 7073)).State, TOwnerState::Found);
+}
+
+// A server as today's runtimes start one: an IPv6 socket that takes IPv4 too. Its rows (the
+// listener on 0.0.0.0, the server's side of each connection) name their owner as any other
+// row does, through sock_diag and through /proc/net/tcp6; the cheap check holds while the
+// socket does.
+TEST_F(LiveOwners, TheIpFourRowsOfIpSixSocketsShowThisProcess)
+{
+    live::Socket dual = live::TcpListen("::", 7074);
+    const live::Socket mapped = live::TcpListen("::ffff:127.0.0.1", 7075);
+    const live::Socket v6Only = live::TcpListen("::", 7076, 64, {.v6Only = true});
+    const live::Socket client = live::TcpConnect("127.0.0.1", 40004, "127.0.0.1", 7074);
+    live::Socket server = live::Accept(dual);
+    ASSERT_TRUE(server.valid() && mapped.valid() && v6Only.valid()) << live::LastSocketError();
+
+    const TConnectionEnds serverSide {AddressOf("127.0.0.1"), 7074, AddressOf("127.0.0.1"), 40004, false};
+    const TConnectionEnds mine[] = {
+        ListenerEnds("0.0.0.0", 7074),
+        ListenerEnds("127.0.0.1", 7075),
+        serverSide,
+        {AddressOf("127.0.0.1"), 40004, AddressOf("127.0.0.1"), 7074, false},
+    };
+    // Without sock_diag the lookup reads /proc/net/tcp and tcp6, where a listener on :: cannot
+    // be told from an IPv6-only one: its row is not in the table there, and is not found.
+    owners::TOwnerFinder textOnly(
+        "/proc",
+        [](const TConnectionEnds&, sockettables::IpFamily) {
+            return owners::TSocketLookup {owners::TSocketLookup::NoDiag};
+        },
+        geteuid());
+    for (const TConnectionEnds& end : mine) {
+        SCOPED_TRACE(std::to_string(end.LocalPort) + (end.Listening ? " listening" : ""));
+        owners::TOwnerCheck check;
+        const TConnectionOwner owner = FindConnectionOwner(end, &check);
+        EXPECT_EQ(owner.State, TOwnerState::Found);
+        EXPECT_EQ(owner.Pid, static_cast<uint32_t>(getpid()));
+        EXPECT_EQ(owner.Path, OwnProgramPath());
+        EXPECT_TRUE(owners::OwnerStillHolds(end, check));
+        const TConnectionOwner fromText = textOnly.Find(end, nullptr);
+        if (end.LocalAddress == 0)
+            EXPECT_EQ(fromText.State, TOwnerState::Closed);
+        else
+            EXPECT_EQ(fromText.Pid, static_cast<uint32_t>(getpid()));
+    }
+    // The IPv6-only listener carries no IPv4 row.
+    EXPECT_EQ(FindConnectionOwner(ListenerEnds("0.0.0.0", 7076)).State, TOwnerState::Closed);
+
+    owners::TOwnerCheck check;
+    ASSERT_EQ(FindConnectionOwner(serverSide, &check).State, TOwnerState::Found);
+    server.Close();
+    EXPECT_FALSE(owners::OwnerStillHolds(serverSide, check));
 }
 
 bool BecomeNobody()

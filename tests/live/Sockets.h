@@ -24,11 +24,19 @@ private:
     int fd_ = -1;
 };
 
-// Each returns an invalid socket on failure, with the reason in LastSocketError().
-Socket TcpListen(const char* address, uint16_t port, int backlog = 64);
+// How an IPv6 socket is opened: dual-stack (it takes IPv4 too) unless v6Only, whatever the
+// machine's default; reusePort lets sockets of both families share a port.
+struct SocketOptions {
+    bool v6Only = false;
+    bool reusePort = false;
+};
+
+// Each returns an invalid socket on failure, with the reason in LastSocketError(). An address
+// with a colon makes an IPv6 socket ("::", "::1", "::ffff:127.0.0.1").
+Socket TcpListen(const char* address, uint16_t port, int backlog = 64, SocketOptions options = {});
 Socket TcpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort);
 Socket Accept(const Socket& listener);
-Socket UdpBind(const char* address, uint16_t port);
+Socket UdpBind(const char* address, uint16_t port, SocketOptions options = {});
 // A UDP socket bound to one end and connected to another.
 Socket UdpConnect(const char* fromAddress, uint16_t fromPort, const char* toAddress, uint16_t toPort);
 const std::string& LastSocketError();

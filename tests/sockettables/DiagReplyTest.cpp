@@ -1,6 +1,8 @@
 // The sock_diag reply parser on datagrams built byte by byte.
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -16,6 +18,7 @@
 namespace {
 
 using sockettables::DiagStatus;
+using sockettables::IpFamily;
 using sockettables::ParseDiagReply;
 using sockettables::TableKind;
 
@@ -32,10 +35,22 @@ uint32_t Addr(const char* dotted)
 // Replies to the request of sequence number kSeq from port kPortId.
 using Datagram = testsupport::Reply;
 
-sockettables::DiagParseResult Parse(
-    const Datagram& d, std::vector<MIB_TCPROW>& rows, TableKind kind = TableKind::Tcp)
+sockettables::DiagParseResult Parse(const Datagram& d, std::vector<MIB_TCPROW>& rows,
+    TableKind kind = TableKind::Tcp, IpFamily family = IpFamily::Inet)
 {
-    return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, rows);
+    return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, family, rows);
+}
+
+// A row as "state local:port remote:port", addresses dotted.
+std::string Text(const MIB_TCPROW& row)
+{
+    auto end = [](DWORD address, DWORD port) {
+        char dotted[INET_ADDRSTRLEN] {};
+        inet_ntop(AF_INET, &address, dotted, sizeof dotted);
+        return std::string(dotted) + ":" + std::to_string(ntohs(static_cast<uint16_t>(port)));
+    };
+    return std::to_string(row.dwState) + " " + end(row.dwLocalAddr, row.dwLocalPort) + " " +
+        end(row.dwRemoteAddr, row.dwRemotePort);
 }
 
 TEST(DiagReply, ReplySplitOverTwoDatagramsGivesEveryRowInNetworkOrder)
@@ -179,6 +194,104 @@ TEST(DiagReply, FaultyRepliesFailWithTheirCode)
     }
 }
 
+TEST(DiagReply, IpSixDumpGivesTheIpFourConnectionsOfIpSixSocketsOnly)
+{
+    struct Case {
+        const char* name;
+        TableKind kind;
+        std::function<void(Datagram&)> socket;
+        const char* row;  // nullptr: no row
+    };
+    const Case cases[] = {
+        {"dual-stack listener on ::", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(10, "::", 8766, "::", 0, 0); }, "2 0.0.0.0:8766 0.0.0.0:0"},
+        {"IPv6-only listener on ::", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(10, "::", 8767, "::", 0, 1); }, nullptr},
+        {"listener on :: without the flag", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(10, "::", 8768, "::", 0); }, nullptr},
+        {"listener on ::1", TableKind::Tcp, [](Datagram& d) { d.Socket6(10, "::1", 80, "::", 0, 0); },
+            nullptr},
+        {"listener on a mapped address", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(10, "::ffff:127.0.0.1", 81, "::", 0, 0); },
+            "2 127.0.0.1:81 0.0.0.0:0"},
+        {"listener on the mapped any-address", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(10, "::ffff:0.0.0.0", 82, "::", 0, 0); }, "2 0.0.0.0:82 0.0.0.0:0"},
+        {"established through a dual-stack listener", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(1, "::ffff:127.0.0.1", 8766, "::ffff:127.0.0.1", 43536); },
+            "5 127.0.0.1:8766 127.0.0.1:43536"},
+        {"established over IPv6 proper", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(1, "2001:db8::1", 443, "2001:db8::2", 5000); }, nullptr},
+        {"established over ::1", TableKind::Tcp, [](Datagram& d) { d.Socket6(1, "::1", 443, "::1", 5000); },
+            nullptr},
+        {"IPv4-compatible ends", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(1, "::127.0.0.1", 443, "::127.0.0.1", 5000); }, nullptr},
+        {"a state without a table code", TableKind::Tcp,
+            [](Datagram& d) { d.Socket6(13, "::ffff:127.0.0.1", 83, "::", 0, 0); }, nullptr},
+        {"dual-stack UDP on ::", TableKind::Udp, [](Datagram& d) { d.Socket6(7, "::", 53, "::", 0, 0); },
+            "0 0.0.0.0:53 0.0.0.0:0"},
+        {"IPv6-only UDP on ::", TableKind::Udp, [](Datagram& d) { d.Socket6(7, "::", 54, "::", 0, 1); },
+            nullptr},
+        {"connected dual-stack UDP", TableKind::Udp,
+            [](Datagram& d) { d.Socket6(1, "::ffff:127.0.0.1", 55, "::ffff:127.0.0.9", 999); },
+            "0 127.0.0.1:55 0.0.0.0:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Datagram d(kSeq, kPortId);
+        c.socket(d);
+        d.Done();
+        std::vector<MIB_TCPROW> rows;
+        EXPECT_EQ(Parse(d, rows, c.kind, IpFamily::Inet6).status, DiagStatus::Done);
+        if (c.row == nullptr) {
+            EXPECT_TRUE(rows.empty()) << Text(rows.front());
+        } else {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(Text(rows[0]), c.row);
+        }
+    }
+}
+
+TEST(DiagReply, MalformedIpSixSocketsFailTheDump)
+{
+    // A listener whose attributes are cut or padded wrongly: the payload built by hand.
+    auto listener = [](std::vector<uint8_t> attributes) {
+        inet_diag_msg m {};
+        m.idiag_family = AF_INET6;
+        m.idiag_state = 10;
+        std::vector<uint8_t> payload(sizeof m);
+        std::memcpy(payload.data(), &m, sizeof m);
+        payload.insert(payload.end(), attributes.begin(), attributes.end());
+        return payload;
+    };
+    const uint8_t v6Only = INET_DIAG_SKV6ONLY;
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"attribute shorter than its header", listener({3, 0, v6Only, 0})},
+        {"attribute beyond the message", listener({12, 0, v6Only, 0, 0, 0, 0, 0})},
+        {"stray bytes after the attributes", listener({5, 0, v6Only, 0, 0, 0, 0, 0, 1, 2})},
+        {"v6-only flag without its value", listener({4, 0, v6Only, 0})},
+        {"IPv4 socket in the IPv6 dump",
+            [] {
+                inet_diag_msg m {};
+                m.idiag_family = AF_INET;
+                m.idiag_state = 10;
+                std::vector<uint8_t> payload(sizeof m);
+                std::memcpy(payload.data(), &m, sizeof m);
+                return payload;
+            }()},
+    };
+    for (const auto& [name, payload] : cases) {
+        SCOPED_TRACE(name);
+        Datagram d(kSeq, kPortId);
+        d.Socket6(10, "::", 8766, "::", 0, 0);  // a good row first: never kept
+        d.Message(SOCK_DIAG_BY_FAMILY, payload.data(), payload.size());
+        d.Done();
+        std::vector<MIB_TCPROW> rows;
+        const auto result = Parse(d, rows, TableKind::Tcp, IpFamily::Inet6);
+        EXPECT_EQ(result.status, DiagStatus::Error);
+        EXPECT_EQ(result.code, ERROR_INVALID_DATA);
+    }
+}
+
 TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
 {
     Datagram d(kSeq, kPortId);
@@ -187,8 +300,8 @@ TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
     std::vector<uint8_t> shifted(d.bytes().size() + 1);
     std::memcpy(shifted.data() + 1, d.bytes().data(), d.bytes().size());
     std::vector<MIB_TCPROW> rows;
-    const auto result =
-        ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId, TableKind::Tcp, rows);
+    const auto result = ParseDiagReply(
+        std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId, TableKind::Tcp, IpFamily::Inet, rows);
     EXPECT_EQ(result.status, DiagStatus::Done);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(21)});

@@ -1,4 +1,4 @@
-// The /proc/net/tcp and /proc/net/udp parser on small texts, and the file reader on a
+// The /proc/net/tcp, udp, tcp6 and udp6 parser on small texts, and the file reader on a
 // fixture folder.
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 namespace {
 
+using sockettables::IpFamily;
 using sockettables::ParseProcNet;
 using sockettables::TableKind;
 
@@ -34,7 +35,7 @@ TEST(ProcNet, GoodTcpFileGivesRowsInTableLayout)
     const std::string text = kTcpHeader + "   0: 0100007F:0015 00000000:0000 0A" + kTail +
         "   1: 0100007F:9C40 0200007F:A410 01" + kTail + "  12: 0100007F:A7F8 0100007F:0015 06" + kTail;
     std::vector<MIB_TCPROW> rows;
-    ASSERT_EQ(ParseProcNet(text, TableKind::Tcp, rows), NO_ERROR);
+    ASSERT_EQ(ParseProcNet(text, TableKind::Tcp, IpFamily::Inet, rows), NO_ERROR);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].dwState, MIB_TCP_STATE_LISTEN);
     EXPECT_EQ(rows[0].dwLocalAddr, Addr("127.0.0.1"));
@@ -50,7 +51,7 @@ TEST(ProcNet, GoodTcpFileGivesRowsInTableLayout)
 TEST(ProcNet, HeaderAloneIsAnEmptyTable)
 {
     std::vector<MIB_TCPROW> rows {MIB_TCPROW {}};
-    EXPECT_EQ(ParseProcNet(kTcpHeader, TableKind::Tcp, rows), NO_ERROR);
+    EXPECT_EQ(ParseProcNet(kTcpHeader, TableKind::Tcp, IpFamily::Inet, rows), NO_ERROR);
     EXPECT_TRUE(rows.empty());
 }
 
@@ -60,7 +61,7 @@ TEST(ProcNet, UdpRowsKeepOnlyTheLocalEnd)
                              "  113: 00000000:0035 00000000:0000 07" +
         kTail + "  200: 0100007F:007B 0900007F:1234 01" + kTail;
     std::vector<MIB_TCPROW> rows;
-    ASSERT_EQ(ParseProcNet(text, TableKind::Udp, rows), NO_ERROR);
+    ASSERT_EQ(ParseProcNet(text, TableKind::Udp, IpFamily::Inet, rows), NO_ERROR);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(53)});
     EXPECT_EQ(rows[1].dwLocalAddr, Addr("127.0.0.1"));
@@ -98,9 +99,85 @@ TEST(ProcNet, AnyMalformedLineFailsTheWholeTable)
     };
     for (const auto& c : cases) {
         std::vector<MIB_TCPROW> rows;
-        EXPECT_EQ(ParseProcNet(c.text, TableKind::Tcp, rows), ERROR_INVALID_DATA) << c.name;
+        EXPECT_EQ(ParseProcNet(c.text, TableKind::Tcp, IpFamily::Inet, rows), ERROR_INVALID_DATA) << c.name;
         EXPECT_TRUE(rows.empty()) << c.name;
     }
+}
+
+// IPv6 addresses as the kernel prints them on this (little-endian) machine: each 32-bit word
+// of the address in memory with %08X.
+const std::string kAny6 = "00000000000000000000000000000000";
+const std::string kLoopback6 = "00000000000000000000000001000000";  // ::1
+const std::string kMappedLoopback = "0000000000000000FFFF00000100007F";  // ::ffff:127.0.0.1
+const std::string kMappedAny = "0000000000000000FFFF000000000000";  // ::ffff:0.0.0.0
+
+TEST(ProcNet, IpSixFileGivesMappedRowsButNotTheListenersOnTheAnyAddress)
+{
+    const std::string text = kTcpHeader + "   0: " + kAny6 + ":1F90 " + kAny6 + ":0000 0A" + kTail +
+        "   1: " + kMappedLoopback + ":1F91 " + kAny6 + ":0000 0A" + kTail + "   2: " + kMappedAny +
+        ":1F92 " + kAny6 + ":0000 0A" + kTail + "   3: " + kLoopback6 + ":1F93 " + kAny6 + ":0000 0A" +
+        kTail + "   4: " + kMappedLoopback + ":1F91 " + kMappedLoopback + ":A9F0 01" + kTail +
+        "   5: " + kLoopback6 + ":1F93 " + kLoopback6 + ":A9F1 01" + kTail;
+    std::vector<MIB_TCPROW> rows;
+    ASSERT_EQ(ParseProcNet(text, TableKind::Tcp, IpFamily::Inet6, rows), NO_ERROR);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].dwLocalAddr, Addr("127.0.0.1"));
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(8081)});
+    EXPECT_EQ(rows[0].dwState, MIB_TCP_STATE_LISTEN);
+    EXPECT_EQ(rows[1].dwLocalAddr, 0u);
+    EXPECT_EQ(rows[1].dwLocalPort, uint32_t {htons(8082)});
+    EXPECT_EQ(rows[2].dwState, MIB_TCP_STATE_ESTAB);
+    EXPECT_EQ(rows[2].dwRemoteAddr, Addr("127.0.0.1"));
+    EXPECT_EQ(rows[2].dwRemotePort, uint32_t {htons(43504)});
+
+    // A UDP socket on :: is left out for the same reason; a mapped one keeps its local end.
+    const std::string udp = kTcpHeader + "   0: " + kAny6 + ":0035 " + kAny6 + ":0000 07" + kTail +
+        "   1: " + kMappedLoopback + ":0036 " + kMappedLoopback + ":0035 01" + kTail;
+    ASSERT_EQ(ParseProcNet(udp, TableKind::Udp, IpFamily::Inet6, rows), NO_ERROR);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].dwLocalAddr, Addr("127.0.0.1"));
+    EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(54)});
+    EXPECT_EQ(rows[0].dwRemoteAddr, 0u);
+
+    // An IPv4 line in an IPv6 file is not one the kernel writes.
+    EXPECT_EQ(ParseProcNet(kTcpHeader + "   0: 0100007F:0015 00000000:0000 0A" + kTail, TableKind::Tcp,
+                  IpFamily::Inet6, rows),
+        ERROR_INVALID_DATA);
+}
+
+TEST(ProcNet, ReaderAddsTheIpSixFileWhereThereIsOne)
+{
+    const auto root =
+        std::filesystem::temp_directory_path() / ("portulon-proc6-" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        const char* tcp6;  // nullptr: no file
+        uint32_t result;
+        size_t rows;
+    };
+    const std::string mapped =
+        kTcpHeader + "   0: " + kMappedLoopback + ":1F91 " + kAny6 + ":0000 0A" + kTail;
+    const std::string malformed = kTcpHeader + "   0: " + kMappedLoopback + ":1F91\n";
+    const Case cases[] = {
+        {"no tcp6 file (no IPv6)", nullptr, NO_ERROR, 1},
+        {"a mapped listener", mapped.c_str(), NO_ERROR, 2},
+        {"a malformed tcp6 file", malformed.c_str(), ERROR_INVALID_DATA, 0},
+    };
+    const std::string saved = sockettables::ProcRoot();
+    sockettables::SetProcRoot(root.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "net");
+        std::ofstream(root / "net" / "tcp") << kTcpHeader << "   0: 0100007F:0015 00000000:0000 0A" << kTail;
+        if (c.tcp6 != nullptr)
+            std::ofstream(root / "net" / "tcp6") << c.tcp6;
+        std::vector<MIB_TCPROW> rows;
+        EXPECT_EQ(sockettables::ReadProcNet(TableKind::Tcp, rows), c.result);
+        EXPECT_EQ(rows.size(), c.rows);
+    }
+    sockettables::SetProcRoot(saved);
+    std::filesystem::remove_all(root);
 }
 
 TEST(ProcNet, ReaderTakesTheFilesUnderTheProcRoot)

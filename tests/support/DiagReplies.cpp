@@ -38,6 +38,32 @@ Reply& Reply::Socket(
     return *this;
 }
 
+Reply& Reply::Socket6(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
+    int v6Only, uint16_t flags)
+{
+    inet_diag_msg m {};
+    m.idiag_family = AF_INET6;
+    m.idiag_state = state;
+    inet_pton(AF_INET6, src, m.id.idiag_src);
+    inet_pton(AF_INET6, dst, m.id.idiag_dst);
+    m.id.idiag_sport = htons(sport);
+    m.id.idiag_dport = htons(dport);
+    std::vector<uint8_t> payload(sizeof m);
+    std::memcpy(payload.data(), &m, sizeof m);
+    auto attribute = [&](uint16_t type, uint8_t value) {
+        const nlattr header {static_cast<uint16_t>(NLA_HDRLEN + 1), type};
+        const size_t at = payload.size();
+        payload.resize(at + NLA_ALIGN(NLA_HDRLEN + 1));
+        std::memcpy(payload.data() + at, &header, sizeof header);
+        payload[at + NLA_HDRLEN] = value;
+    };
+    attribute(INET_DIAG_SHUTDOWN, 0);
+    if (v6Only >= 0)
+        attribute(INET_DIAG_SKV6ONLY, static_cast<uint8_t>(v6Only));
+    Message(SOCK_DIAG_BY_FAMILY, payload.data(), payload.size(), flags);
+    return *this;
+}
+
 Reply& Reply::Done(int error, uint16_t flags)
 {
     Message(NLMSG_DONE, &error, sizeof error, flags);

@@ -16,6 +16,10 @@ public:
     // One socket; `state` is the kernel's TCP state (10 listen, 1 established).
     Reply& Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
         uint16_t flags = NLM_F_MULTI);
+    // One IPv6 socket, with its attributes as the kernel sends them: the shutdown byte, and
+    // the v6-only flag when `v6Only` is 0 or 1 (-1: none, as for a connected socket).
+    Reply& Socket6(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
+        int v6Only = -1, uint16_t flags = NLM_F_MULTI);
     Reply& Done(int error = 0, uint16_t flags = NLM_F_MULTI);
     Reply& Error(int error);
     // The message that follows carries another sequence number or port id.

@@ -7,6 +7,7 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/linux/OwnerFinder.h"
+#include "platform/sockettables/linux/ProcNet.h"
 
 namespace owners {
 
@@ -14,13 +15,15 @@ namespace {
 
 std::mutex finderLock;
 
-// The finder of the user asking now: a process that changes its user starts afresh.
+// The finder of the user asking now: a process that changes its user starts afresh. Its
+// proc folder is the one the tables read (/proc, or the folder a test put in its place).
 TOwnerFinder& Finder()
 {
     static std::optional<TOwnerFinder> finder;
     const uint32_t user = geteuid();
-    if (!finder || finder->User() != user)
-        finder.emplace("/proc", &LookUpSocket, user);
+    const std::string& root = sockettables::ProcRoot();
+    if (!finder || finder->User() != user || finder->ProcRoot() != root)
+        finder.emplace(root, &LookUpSocket, user);
     return *finder;
 }
 

@@ -54,9 +54,9 @@ bool TOwnerFinder::OpenProcFolder()
     return proc_->get() >= 0;
 }
 
-TSocketLookup TOwnerFinder::LookUp(const TConnectionEnds& ends) const
+TSocketLookup TOwnerFinder::LookUp(const TConnectionEnds& ends, sockettables::IpFamily family) const
 {
-    const TSocketLookup socket = lookUp_(ends);
+    const TSocketLookup socket = lookUp_(ends, family);
     return socket.Outcome == TSocketLookup::NoDiag ? ReadProcNetSocket(procRoot_, ends) : socket;
 }
 
@@ -83,7 +83,8 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
     if (!OpenProcFolder())
         return NoOwner(TOwnerState::Unknown);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const TSocketLookup socket = LookUp(ends);
+        // IPv4 finds the socket of every row, an IPv6 socket's IPv4 connection included.
+        const TSocketLookup socket = LookUp(ends, sockettables::IpFamily::Inet);
         if (socket.Outcome == TSocketLookup::Failed || socket.Outcome == TSocketLookup::NoDiag)
             return NoOwner(TOwnerState::Unknown);
         // No socket, or one that no process holds: it lingers only in the kernel (closed by
@@ -105,6 +106,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
                 // /proc does not show.
                 result.Valid = true;
                 result.Inode = socket.Inode;
+                result.Ipv6 = socket.Family == sockettables::IpFamily::Inet6;
                 return NotVisible(socket.Uid);
             case TWalk::Failed:
                 return NoOwner(TOwnerState::Unknown);
@@ -130,6 +132,7 @@ TConnectionOwner TOwnerFinder::Find(const TConnectionEnds& ends, TOwnerCheck* ch
         }
         result.Valid = true;
         result.Inode = socket.Inode;
+        result.Ipv6 = socket.Family == sockettables::IpFamily::Inet6;
         result.Pid = found.Pid;
         result.Fd = found.Fd;
         result.Program = program;
@@ -142,11 +145,13 @@ bool TOwnerFinder::StillHolds(const TConnectionEnds& ends, const TOwnerCheck& ch
 {
     if (!check.Valid)
         return false;
-    const TSocketLookup socket = LookUp(ends);
+    // The socket is asked for in its own family.
+    const auto family = check.Ipv6 ? sockettables::IpFamily::Inet6 : sockettables::IpFamily::Inet;
+    const TSocketLookup socket = LookUp(ends, family);
     if (check.Closed)
         return socket.Outcome == TSocketLookup::Missing ||
             (socket.Outcome == TSocketLookup::Found && socket.Inode == 0);
-    if (socket.Outcome != TSocketLookup::Found || socket.Inode != check.Inode)
+    if (socket.Outcome != TSocketLookup::Found || socket.Inode != check.Inode || socket.Family != family)
         return false;
     if (check.Pid == 0)
         return !learned_.contains(check.Inode);  // a walk since has found its holder

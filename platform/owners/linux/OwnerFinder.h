@@ -17,8 +17,8 @@
 
 namespace owners {
 
-// The kernel's answer for one socket; a seam, so tests can script it.
-using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends);
+// The kernel's answer for one socket, asked in a family; a seam, so tests can script it.
+using TLookUpSocket = TSocketLookup (*)(const TConnectionEnds& ends, sockettables::IpFamily family);
 
 class TOwnerFinder final {
 public:
@@ -34,6 +34,7 @@ public:
     bool StillHolds(const TConnectionEnds& ends, const TOwnerCheck& check);
 
     uint32_t User() const { return user_; }
+    const std::string& ProcRoot() const { return procRoot_; }
     // How many walks over the processes this finder has made.
     int Walks() const { return walks_; }
 
@@ -49,7 +50,7 @@ private:
         Failed,  // a folder could not be read (on our side): the holder may be in it
     };
 
-    TSocketLookup LookUp(const TConnectionEnds& ends) const;
+    TSocketLookup LookUp(const TConnectionEnds& ends, sockettables::IpFamily family) const;
     // Walks the processes for the socket's holder, the socket user's processes first when
     // that user is not the one asking; what it passes replaces what earlier walks learned of
     // the same processes.

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/DiagRequest.h"
 #include "platform/sockettables/linux/ResultCodes.h"
 
 namespace sockettables {
@@ -31,27 +32,15 @@ uint32_t NextSequence()
     return seq.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows)
+// One dump of `family` on the open socket, its rows appended.
+uint32_t DumpFamily(
+    DiagTransport& transport, uint32_t portid, TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
 {
-    if (const int error = transport.Open())
-        return ResultFromErrno(error);
-    DiagSession session(transport);
-    uint32_t portid = 0;
-    if (const int error = transport.Bind(&portid))
-        return ResultFromErrno(error);
-
-    alignas(nlmsghdr) uint8_t request[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)] {};
-    nlmsghdr* header = mnl_nlmsg_put_header(request);
-    header->nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header->nlmsg_seq = NextSequence();
-    auto* req = static_cast<inet_diag_req_v2*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req_v2)));
-    req->sdiag_family = AF_INET;
-    req->sdiag_protocol = kind == TableKind::Tcp ? IPPROTO_TCP : IPPROTO_UDP;
     // TCP: the kernel sends only the states the reader lists, so a table full of TIME_WAIT
     // costs what its listed rows cost. UDP: every socket.
-    req->idiag_states = kind == TableKind::Tcp ? kListedKernelTcpStates : ~0u;
-    req->idiag_ext = 0;  // the bare socket ids only
+    DiagRequest request;
+    nlmsghdr* header = PutDiagRequest(
+        request, NextSequence(), family, kind, kind == TableKind::Tcp ? kListedKernelTcpStates : ~0u);
 
     const ssize_t sent = transport.Send(header, header->nlmsg_len);
     if (sent < 0)
@@ -69,12 +58,34 @@ uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>&
         if (got == 0)
             return ERROR_INVALID_DATA;  // the socket ended before the dump did
         const auto result = ParseDiagReply(std::span<const uint8_t>(buffer->bytes, static_cast<size_t>(got)),
-            header->nlmsg_seq, portid, kind, rows);
+            header->nlmsg_seq, portid, kind, family, rows);
         if (result.status == DiagStatus::Done)
             return NO_ERROR;
         if (result.status == DiagStatus::Error)
             return result.code;
     }
+}
+
+// The IPv4 sockets, then the IPv6 sockets' IPv4 connections, over one socket. The IPv4 rows
+// come first, so a stable sort keeps an IPv4 row before a mapped one with the same ends.
+uint32_t Dump(DiagTransport& transport, TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    if (const int error = transport.Open())
+        return ResultFromErrno(error);
+    DiagSession session(transport);
+    uint32_t portid = 0;
+    if (const int error = transport.Bind(&portid))
+        return ResultFromErrno(error);
+    if (const uint32_t result = DumpFamily(transport, portid, kind, IpFamily::Inet, rows); result != NO_ERROR)
+        return result;
+    const size_t ipv4Rows = rows.size();
+    const uint32_t result = DumpFamily(transport, portid, kind, IpFamily::Inet6, rows);
+    // A kernel without IPv6 has no handler for its family (ENOENT): the IPv4 rows are the table.
+    if (IsUnsupported(result)) {
+        rows.resize(ipv4Rows);
+        return NO_ERROR;
+    }
+    return result;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// One sock_diag dump of the kernel's IPv4 TCP or UDP sockets.
+// The kernel's TCP or UDP table over sock_diag: one dump of the IPv4 sockets and one of the
+// IPv6 sockets, whose IPv4 connections the table holds.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "platform/sockettables/linux/DiagReply.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -13,87 +14,137 @@
 namespace sockettables {
 namespace {
 
-constexpr DiagParseResult Failed(uint32_t code)
+using diagreply::Load;
+
+// The attributes of a socket message, each a length, a type and its value padded to 4 bytes:
+// the v6-only flag, which the kernel sends for IPv6 sockets that listen or are unconnected
+// (UDP). False when they are not as the kernel writes them.
+bool ReadV6Only(std::span<const uint8_t> payload, V6Only& only)
 {
-    return {DiagStatus::Error, code};
+    size_t at = NLMSG_ALIGN(sizeof(inet_diag_msg));
+    while (at < payload.size()) {
+        if (payload.size() - at < sizeof(nlattr))
+            return false;
+        const auto attribute = Load<nlattr>(payload.data() + at);
+        if (attribute.nla_len < sizeof(nlattr) || attribute.nla_len > payload.size() - at)
+            return false;
+        if ((attribute.nla_type & NLA_TYPE_MASK) == INET_DIAG_SKV6ONLY) {
+            if (attribute.nla_len < NLA_HDRLEN + 1)
+                return false;
+            only = payload[at + NLA_HDRLEN] != 0 ? V6Only::Yes : V6Only::No;
+        }
+        at += std::min<size_t>(NLA_ALIGN(attribute.nla_len), payload.size() - at);
+    }
+    return true;
 }
 
-// Headers are copied out rather than cast in place: the bytes need not be aligned.
-template <typename T> T Load(const uint8_t* at)
+// The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed. Only the
+// fields a row takes are read; the attributes only where the flag decides (a socket on ::),
+// since a table of many such sockets pays for each byte read.
+bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
+    const uint8_t* at = payload.data();
+    if (Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_family)) != AF_INET6)
+        return false;
+    constexpr size_t kId = offsetof(inet_diag_msg, id);
+    Ipv6Row socket;
+    socket.State = TcpStateCode(Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_state)));
+    if (kind == TableKind::Tcp && socket.State == 0)
+        return true;
+    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
+    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
+    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
+    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
+    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
+    if (!row && IsUnspecified(socket.LocalAddr)) {
+        // A socket on ::, which takes IPv4 or not as its flag says.
+        if (!ReadV6Only(payload, socket.Only))
+            return false;
+        row = Ipv4RowOf(socket);
+    }
+    if (!row)
+        return true;
+    if (kind == TableKind::Udp) {
+        row->dwState = 0;
+        row->dwRemoteAddr = 0;
+        row->dwRemotePort = 0;
+    }
+    rows.push_back(*row);
+    return true;
 }
 
 }  // namespace
 
-DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
-    TableKind kind, std::vector<MIB_TCPROW>& rows)
+bool ReadDiagSocket(std::span<const uint8_t> payload, DiagSocket& socket)
 {
-    size_t offset = 0;
-    while (offset < datagram.size()) {
-        const size_t left = datagram.size() - offset;
-        if (left < sizeof(nlmsghdr))
-            return Failed(ERROR_INVALID_DATA);
-        const uint8_t* at = datagram.data() + offset;
-        const auto header = Load<nlmsghdr>(at);
-        if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > left)
-            return Failed(ERROR_INVALID_DATA);
-        if (header.nlmsg_seq != seq || header.nlmsg_pid != portid)
-            return Failed(ERROR_INVALID_DATA);
-        if (header.nlmsg_flags & NLM_F_DUMP_INTR)
-            return Failed(ERROR_INVALID_DATA);  // the table changed under the dump
+    if (payload.size() < sizeof(inet_diag_msg))
+        return false;
+    const auto msg = Load<inet_diag_msg>(payload.data());
+    if (msg.idiag_family != AF_INET && msg.idiag_family != AF_INET6)
+        return false;
+    socket = DiagSocket {};
+    socket.Family = msg.idiag_family;
+    socket.State = msg.idiag_state;
+    const size_t addressBytes = msg.idiag_family == AF_INET ? 4 : 16;
+    std::memcpy(socket.Local.data(), msg.id.idiag_src, addressBytes);
+    std::memcpy(socket.Remote.data(), msg.id.idiag_dst, addressBytes);
+    socket.LocalPort = msg.id.idiag_sport;
+    socket.RemotePort = msg.id.idiag_dport;
+    socket.Uid = msg.idiag_uid;
+    socket.Inode = msg.idiag_inode;
+    return ReadV6Only(payload, socket.Only);
+}
 
-        const uint8_t* payload = at + NLMSG_HDRLEN;
-        const size_t payloadSize = header.nlmsg_len - NLMSG_HDRLEN;
-
-        switch (header.nlmsg_type) {
-        case NLMSG_DONE: {
-            // The kernel puts the dump's own error, if any, after the header.
-            if (payloadSize >= sizeof(int)) {
-                const int error = Load<int>(payload);
-                if (error < 0)
-                    return Failed(ResultFromErrno(-error));
-            }
-            return {DiagStatus::Done, NO_ERROR};
-        }
-        case NLMSG_ERROR: {
-            if (payloadSize < sizeof(int))
-                return Failed(ERROR_INVALID_DATA);
-            const int error = Load<int>(payload);
-            return Failed(error < 0 ? ResultFromErrno(-error) : ERROR_INVALID_DATA);
-        }
-        case NLMSG_NOOP:
-            break;
-        case SOCK_DIAG_BY_FAMILY: {
-            if (payloadSize < sizeof(inet_diag_msg))
-                return Failed(ERROR_INVALID_DATA);
-            // Only the fields a row takes are read, each from its place in the message.
-            if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
-                return Failed(ERROR_INVALID_DATA);
-            constexpr size_t kId = offsetof(inet_diag_msg, id);
-            MIB_TCPROW row {};
-            if (kind == TableKind::Tcp) {
-                row.dwState = TcpStateCode(Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_state)));
-                if (row.dwState == 0)
-                    break;
-                row.dwRemoteAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dst));
-                row.dwRemotePort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dport));
-            }
-            // Both are in network order as the kernel holds them; the port fills the two
-            // low bytes of its field.
-            row.dwLocalAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_src));
-            row.dwLocalPort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_sport));
-            rows.push_back(row);
-            break;
-        }
-        default:
-            return Failed(ERROR_INVALID_DATA);
-        }
-        offset += NLMSG_ALIGN(header.nlmsg_len);
+std::optional<MIB_TCPROW> RowOfSocket(const DiagSocket& socket)
+{
+    const DWORD state = TcpStateCode(socket.State);
+    if (socket.Family == AF_INET) {
+        MIB_TCPROW row {};
+        row.dwState = state;
+        std::memcpy(&row.dwLocalAddr, socket.Local.data(), 4);
+        std::memcpy(&row.dwRemoteAddr, socket.Remote.data(), 4);
+        row.dwLocalPort = socket.LocalPort;
+        row.dwRemotePort = socket.RemotePort;
+        return row;
     }
-    return {DiagStatus::More, NO_ERROR};
+    Ipv6Row row;
+    row.State = state;
+    row.LocalAddr = socket.Local;
+    row.LocalPort = socket.LocalPort;
+    row.RemoteAddr = socket.Remote;
+    row.RemotePort = socket.RemotePort;
+    row.Only = socket.Only;
+    return Ipv4RowOf(row);
+}
+
+DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
+    TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
+{
+    if (family == IpFamily::Inet6)
+        return WalkDiagReply(datagram, seq, portid,
+            [&rows, kind](std::span<const uint8_t> message) { return AppendIpv6Row(message, kind, rows); });
+    // IPv4 sockets, most of the table: only the fields a row takes are read, each from its
+    // place in the message.
+    return WalkDiagReply(datagram, seq, portid, [&rows, kind](std::span<const uint8_t> message) {
+        const uint8_t* payload = message.data();
+        if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
+            return false;
+        constexpr size_t kId = offsetof(inet_diag_msg, id);
+        MIB_TCPROW row {};
+        if (kind == TableKind::Tcp) {
+            row.dwState = TcpStateCode(Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_state)));
+            if (row.dwState == 0)
+                return true;
+            row.dwRemoteAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dst));
+            row.dwRemotePort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dport));
+        }
+        // Both are in network order as the kernel holds them; the port fills the two low
+        // bytes of its field.
+        row.dwLocalAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_src));
+        row.dwLocalPort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_sport));
+        rows.push_back(row);
+        return true;
+    });
 }
 
 }  // namespace sockettables

@@ -19,9 +19,11 @@ struct MnlCloser {
 // The kernel's sock_diag socket through libmnl.
 class MnlTransport final : public DiagTransport {
 public:
+    explicit MnlTransport(int timeoutSeconds) : timeoutSeconds_(timeoutSeconds) { }
+
     int Open() override
     {
-        socket_.reset(mnl_socket_open(NETLINK_SOCK_DIAG));
+        socket_.reset(mnl_socket_open2(NETLINK_SOCK_DIAG, SOCK_CLOEXEC));
         if (!socket_)
             return errno;
         const int fd = mnl_socket_get_fd(socket_.get());
@@ -30,8 +32,7 @@ public:
         const int bytes = 1 << 20;
         if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
             setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-        // A dump that stops without its end must not hang the caller.
-        const timeval timeout {5, 0};
+        const timeval timeout {timeoutSeconds_, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         return 0;
     }
@@ -62,6 +63,7 @@ public:
     void Close() override { socket_.reset(); }
 
 private:
+    const int timeoutSeconds_;
     std::unique_ptr<mnl_socket, MnlCloser> socket_;
 };
 
@@ -69,9 +71,9 @@ std::atomic<DiagTransport*> testTransport {nullptr};
 
 }  // namespace
 
-std::unique_ptr<DiagTransport> MakeKernelTransport()
+std::unique_ptr<DiagTransport> MakeKernelTransport(int timeoutSeconds)
 {
-    return std::make_unique<MnlTransport>();
+    return std::make_unique<MnlTransport>(timeoutSeconds);
 }
 
 DiagTransport& TransportInUse(DiagTransport& own)

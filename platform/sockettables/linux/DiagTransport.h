@@ -25,8 +25,10 @@ public:
 };
 
 // A transport over the kernel's sock_diag socket. It serves one dump at a time, so each
-// table keeps its own: the two tables may then be read on two threads at once.
-std::unique_ptr<DiagTransport> MakeKernelTransport();
+// table keeps its own: the two tables may then be read on two threads at once. A receive
+// waits at most `timeoutSeconds` for the kernel: a dump that stops without its end must not
+// hang the caller.
+std::unique_ptr<DiagTransport> MakeKernelTransport(int timeoutSeconds = 5);
 
 // The transport a table's dump uses: `own`, unless a test has put another in place.
 DiagTransport& TransportInUse(DiagTransport& own);

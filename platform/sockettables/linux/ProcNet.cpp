@@ -1,6 +1,11 @@
 #include "platform/sockettables/linux/ProcNet.h"
 
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <utility>
+
+#include "platform/sockettables/Ipv4Row.h"
 
 #include "platform/linux/WholeFile.h"
 #include "platform/sockettables/linux/ResultCodes.h"
@@ -62,6 +67,22 @@ public:
         return true;
     }
 
+    // A decimal number that fits `T`.
+    template <typename T> bool Number(T* value)
+    {
+        const size_t start = at_;
+        T v = 0;
+        while (at_ < line_.size() && line_[at_] >= '0' && line_[at_] <= '9') {
+            const T digit = static_cast<T>(line_[at_] - '0');
+            if (v > (std::numeric_limits<T>::max() - digit) / 10)
+                return false;
+            v = static_cast<T>(v * 10 + digit);
+            ++at_;
+        }
+        *value = v;
+        return at_ > start;
+    }
+
     bool AtEnd() const { return at_ == line_.size(); }
 
 private:
@@ -75,33 +96,26 @@ uint32_t PortField(uint32_t port)
     return (port & 0xFF) << 8 | (port >> 8 & 0xFF);
 }
 
-// "  sl: AAAAAAAA:PPPP AAAAAAAA:PPPP SS <more fields>"
-bool ParseLine(std::string_view line, TableKind kind, MIB_TCPROW* row)
+// An address as the kernel prints it: each 32-bit word of it in memory printed with %08X, so
+// the word's value laid in memory again gives the address's bytes.
+bool Address(LineReader& in, IpFamily family, std::array<uint8_t, 16>& address)
 {
-    LineReader in(line);
-    uint32_t localAddr, localPort, remoteAddr, remotePort, state;
-    in.OptionalBlanks();
-    if (!in.Decimal() || !in.Char(':') || !in.Blanks())
-        return false;
-    // The addresses are the kernel's in-memory u32 printed with %08X: already the value
-    // the table stores.
-    if (!in.Hex(8, &localAddr) || !in.Char(':') || !in.Hex(4, &localPort) || !in.Blanks())
-        return false;
-    if (!in.Hex(8, &remoteAddr) || !in.Char(':') || !in.Hex(4, &remotePort) || !in.Blanks())
-        return false;
-    if (!in.Hex(2, &state) || !in.Blanks() || in.AtEnd())
-        return false;
-    const uint32_t code = TcpStateCode(state);
-    if (code == 0)
-        return false;
-    *row = MIB_TCPROW {};
-    row->dwLocalAddr = localAddr;
-    row->dwLocalPort = PortField(localPort);
-    if (kind == TableKind::Tcp) {
-        row->dwState = code;
-        row->dwRemoteAddr = remoteAddr;
-        row->dwRemotePort = PortField(remotePort);
+    const size_t words = family == IpFamily::Inet ? 1 : 4;
+    for (size_t word = 0; word < words; ++word) {
+        uint32_t value;
+        if (!in.Hex(8, &value))
+            return false;
+        std::memcpy(address.data() + 4 * word, &value, sizeof value);
     }
+    return true;
+}
+
+bool End(LineReader& in, IpFamily family, std::array<uint8_t, 16>& address, uint16_t& port)
+{
+    uint32_t value;
+    if (!Address(in, family, address) || !in.Char(':') || !in.Hex(4, &value))
+        return false;
+    port = static_cast<uint16_t>(value);
     return true;
 }
 
@@ -113,45 +127,108 @@ std::string& Root()
 
 }  // namespace
 
-uint32_t ParseProcNet(std::string_view text, TableKind kind, std::vector<MIB_TCPROW>& rows)
+bool IsProcNetHeader(std::string_view line)
+{
+    LineReader header(line);
+    header.OptionalBlanks();
+    return header.Char('s') && header.Char('l');
+}
+
+// "  sl: LOCAL:PPPP REMOTE:PPPP SS TTTTTTTT:RRRRRRRR TT:WWWWWWWW RRRRRRRR uid timeout inode ..."
+bool ParseProcNetLine(std::string_view line, IpFamily family, ProcNetSocket& socket)
+{
+    LineReader in(line);
+    socket = ProcNetSocket {};
+    uint32_t hex;
+    in.OptionalBlanks();
+    if (!in.Decimal() || !in.Char(':') || !in.Blanks())
+        return false;
+    if (!End(in, family, socket.Local, socket.LocalPort) || !in.Blanks() ||
+        !End(in, family, socket.Remote, socket.RemotePort) || !in.Blanks())
+        return false;
+    if (!in.Hex(2, &socket.State) || !in.Blanks() || TcpStateCode(socket.State) == 0)
+        return false;
+    // Queues, timer and retransmits, then the user, the timeout and the inode.
+    if (!in.Hex(8, &hex) || !in.Char(':') || !in.Hex(8, &hex) || !in.Blanks() || !in.Hex(2, &hex) ||
+        !in.Char(':') || !in.Hex(8, &hex) || !in.Blanks() || !in.Hex(8, &hex) || !in.Blanks())
+        return false;
+    if (!in.Number(&socket.Uid) || !in.Blanks() || !in.Decimal() || !in.Blanks() || !in.Number(&socket.Inode))
+        return false;
+    return in.AtEnd() || in.Blanks();
+}
+
+std::optional<MIB_TCPROW> RowOfProcNetSocket(const ProcNetSocket& socket, IpFamily family)
+{
+    const DWORD state = TcpStateCode(socket.State);
+    if (family == IpFamily::Inet) {
+        MIB_TCPROW row {};
+        row.dwState = state;
+        std::memcpy(&row.dwLocalAddr, socket.Local.data(), 4);
+        std::memcpy(&row.dwRemoteAddr, socket.Remote.data(), 4);
+        row.dwLocalPort = PortField(socket.LocalPort);
+        row.dwRemotePort = PortField(socket.RemotePort);
+        return row;
+    }
+    Ipv6Row row;
+    row.State = state;
+    row.LocalAddr = socket.Local;
+    row.LocalPort = PortField(socket.LocalPort);
+    row.RemoteAddr = socket.Remote;
+    row.RemotePort = PortField(socket.RemotePort);
+    row.Only = V6Only::Unknown;  // the file has no v6-only flag
+    return Ipv4RowOf(row);
+}
+
+uint32_t ParseProcNet(std::string_view text, TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
 {
     rows.clear();
-    const size_t headerEnd = text.find('\n');
-    if (headerEnd == std::string_view::npos)
+    const bool parsed = ForEachProcNetSocket(text, family, [&](const ProcNetSocket& socket) {
+        std::optional<MIB_TCPROW> row = RowOfProcNetSocket(socket, family);
+        if (!row)
+            return;
+        if (kind == TableKind::Udp)
+            *row = MIB_TCPROW {0, row->dwLocalAddr, row->dwLocalPort, 0, 0};
+        rows.push_back(*row);
+    });
+    if (!parsed) {
+        rows.clear();
         return ERROR_INVALID_DATA;
-    {
-        LineReader header(text.substr(0, headerEnd));
-        header.OptionalBlanks();
-        if (!header.Char('s') || !header.Char('l'))
-            return ERROR_INVALID_DATA;
-    }
-    text.remove_prefix(headerEnd + 1);
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        MIB_TCPROW row;
-        if (!ParseLine(line, kind, &row)) {
-            rows.clear();
-            return ERROR_INVALID_DATA;
-        }
-        rows.push_back(row);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return NO_ERROR;
+}
+
+std::string ProcNetPath(TableKind kind, IpFamily family)
+{
+    return Root() + (kind == TableKind::Tcp ? "/net/tcp" : "/net/udp") +
+        (family == IpFamily::Inet6 ? "6" : "");
 }
 
 uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     rows.clear();
     std::string text;
-    if (const int error =
-            posix::ReadWholeFile(Root() + (kind == TableKind::Tcp ? "/net/tcp" : "/net/udp"), text))
+    if (const int error = posix::ReadWholeFile(ProcNetPath(kind, IpFamily::Inet), text))
         return ResultFromErrno(error);
-    const uint32_t result = ParseProcNet(text, kind, rows);
+    if (const uint32_t result = ParseProcNet(text, kind, IpFamily::Inet, rows); result != NO_ERROR)
+        return result;
+    // The IPv4 rows first, so a stable sort keeps an IPv4 row before a mapped one.
+    std::vector<MIB_TCPROW> mapped;
+    const int error = posix::ReadWholeFile(ProcNetPath(kind, IpFamily::Inet6), text);
+    if (error != 0 && error != ENOENT) {
+        rows.clear();
+        return ResultFromErrno(error);
+    }
+    if (error == 0) {
+        if (const uint32_t result = ParseProcNet(text, kind, IpFamily::Inet6, mapped); result != NO_ERROR) {
+            rows.clear();
+            return result;
+        }
+        rows.insert(rows.end(), mapped.begin(), mapped.end());
+    }
     // As the kernel's dump: TCP rows in the states the reader lists only.
     if (kind == TableKind::Tcp)
         std::erase_if(rows, [](const MIB_TCPROW& row) { return !IsListedTcpState(row.dwState); });
-    return result;
+    return NO_ERROR;
 }
 
 void SetProcRoot(std::string root)

@@ -53,4 +53,8 @@ static_assert(TcpStateCode(10) == MIB_TCP_STATE_LISTEN && TcpStateCode(1) == MIB
 // the local end (the state field is left 0).
 enum class TableKind { Tcp, Udp };
 
+// The sockets a dump or a /proc/net file holds: IPv4 ones, or IPv6 ones (of which the tables
+// take the IPv4 connections, Ipv4RowOf).
+enum class IpFamily { Inet, Inet6 };
+
 }  // namespace sockettables

@@ -28,6 +28,7 @@ using owners::TOwnerFinder;
 using owners::TOwnerState;
 using owners::TSocketLookup;
 using owners::TSocketUser;
+using sockettables::IpFamily;
 
 constexpr uint32_t kLoopback = 0x0100007F;
 constexpr uint32_t kRoot = 0;
@@ -41,9 +42,11 @@ TConnectionEnds Listener(uint16_t port)
 // The kernel's answers, by local port; each port may answer differently on later asks.
 std::map<uint16_t, std::vector<TSocketLookup>> answers;
 std::map<uint16_t, size_t> asked;
+std::map<uint16_t, std::vector<IpFamily>> askedIn;  // the families each port was asked in
 
-TSocketLookup Scripted(const TConnectionEnds& ends)
+TSocketLookup Scripted(const TConnectionEnds& ends, IpFamily family)
 {
+    askedIn[ends.LocalPort].push_back(family);
     const auto script = answers.find(ends.LocalPort);
     if (script == answers.end() || script->second.empty())
         return {TSocketLookup::Missing, 0, 0};
@@ -57,6 +60,7 @@ protected:
     {
         answers.clear();
         asked.clear();
+        askedIn.clear();
         char folder[] = "/tmp/portulon-proc-XXXXXX";
         root_ = mkdtemp(folder) ? folder : "";
         Process(100, kRoot, "first", "/usr/bin/first", {{3, "socket:[501]"}, {4, "/dev/null"}});
@@ -213,6 +217,22 @@ TEST_F(OwnerFinderTest, AnAnswerHoldsWhileItsProcessHoldsTheSocket)
     EXPECT_FALSE(finder.StillHolds(Listener(1), found));
 }
 
+// An IPv6 socket that carries the row's IPv4 connection: found through the IPv4 lookup, which
+// finds it too, and checked in its own family.
+TEST_F(OwnerFinderTest, AnIpSixSocketsRowIsFoundAndCheckedInTheSocketsFamily)
+{
+    Socket(6, {{TSocketLookup::Found, 502, kService, IpFamily::Inet6}});
+    TOwnerFinder finder(Root(), &Scripted, kService);
+    TOwnerCheck check;
+    EXPECT_EQ(finder.Find(Listener(6), &check), Found(200, "service", "/opt/service"));
+    EXPECT_TRUE(finder.StillHolds(Listener(6), check));
+    EXPECT_EQ(askedIn[6], (std::vector {IpFamily::Inet, IpFamily::Inet6}));
+    // An IPv4 socket with the same inode is not the socket that was found.
+    Socket(6, {{TSocketLookup::Found, 502, kService, IpFamily::Inet}});
+    asked.clear();
+    EXPECT_FALSE(finder.StillHolds(Listener(6), check));
+}
+
 TEST_F(OwnerFinderTest, AHolderThatRunsAnotherProgramIsLookedUpAgain)
 {
     Socket(1, {{TSocketLookup::Found, 502, kService}});
@@ -307,14 +327,30 @@ TEST_F(OwnerFinderTest, WithoutSockDiagTheSocketIsTakenFromTheTextTable)
     const Case cases[] = {
         {nullptr, owners::NoOwner(TOwnerState::Unknown)},
         {"", owners::NoOwner(TOwnerState::Unknown)},
-        {"header only\n", owners::NoOwner(TOwnerState::Closed)},
+        {"header only", owners::NoOwner(TOwnerState::Closed)},
         {"with the socket", Found(200, "service", "/opt/service")},
+        {"with the socket in tcp6", Found(200, "service", "/opt/service")},
+        {"with a :: listener in tcp6", owners::NoOwner(TOwnerState::Closed)},
     };
+    // ::ffff:127.0.0.1 and :: as the kernel prints them on this (little-endian) machine.
+    const std::string mapped =
+        "   0: 0000000000000000FFFF00000100007F:1F90 00000000000000000000000000000000:0000 0A "
+        "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
+    const std::string any =
+        "   0: 00000000000000000000000000000000:1F90 00000000000000000000000000000000:0000 0A "
+        "00000000:00000000 00:00000000 00000000  4242        0 502 1 0000000000000000 100 0 0 10 0\n";
     for (const Case& c : cases) {
         fs::remove(fs::path(Root()) / "net" / "tcp");
+        fs::remove(fs::path(Root()) / "net" / "tcp6");
+        const std::string name = c.table ? c.table : "";
         if (c.table)
-            std::ofstream(fs::path(Root()) / "net" / "tcp")
-                << (std::string(c.table) == "with the socket" ? header + line : std::string(c.table));
+            std::ofstream(fs::path(Root()) / "net" / "tcp") << (name == "with the socket" ? header + line
+                    : name.empty()                                                        ? name
+                                                                                          : header);
+        if (name == "with the socket in tcp6")
+            std::ofstream(fs::path(Root()) / "net" / "tcp6") << header + mapped;
+        if (name == "with a :: listener in tcp6")
+            std::ofstream(fs::path(Root()) / "net" / "tcp6") << header + any;
         TOwnerFinder finder(Root(), &Scripted, kService);
         EXPECT_EQ(finder.Find(listener, nullptr), c.owner) << (c.table ? c.table : "no table");
     }
