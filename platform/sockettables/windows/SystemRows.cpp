@@ -81,37 +81,58 @@ std::array<uint8_t, 16> BytesOf(const IN6_ADDR& address)
     return bytes;
 }
 
-// The IPv6 rows' IPv4 connections, appended to the IPv4 rows and merged into their order (the
-// IPv4 row first where both have the same four ends). The IPv6 table's own order is by IPv6
-// values: the mapped rows are sorted among themselves first.
-template <typename Table6, typename Row6, typename ToIpv6Row>
-uint32_t AddMappedRows(
-    ULONG(WINAPI* operation)(Table6*, PULONG, BOOL), std::vector<MIB_TCPROW>& rows, ToIpv6Row toIpv6Row)
+// The same, the state last: a total order for rows of one table, whose four ends may repeat.
+bool InTableOrderThenState(const MIB_TCPROW& a, const MIB_TCPROW& b)
 {
-    const size_t ipv4 = rows.size();
-    const ULONG result = ReadSystemTable<Table6, Row6>(operation, [&](const Row6& row) {
-        if (const std::optional<MIB_TCPROW> mapped = Ipv4RowOf(toIpv6Row(row)))
-            rows.push_back(*mapped);
-    });
-    if (result != NO_ERROR) {
-        rows.resize(ipv4);
-        return result == ERROR_NOT_SUPPORTED ? NO_ERROR : result;
+    if (InTableOrder(a, b) || InTableOrder(b, a))
+        return InTableOrder(a, b);
+    return a.dwState < b.dwState;
+}
+
+// Merges the sorted `mapped` rows into `rows` by their IPv4 values, the IPv4 row first where
+// both have the same four ends, from the back. The IPv4 rows keep their order among
+// themselves whatever it is (Wine's is not the system's), so the result is defined for any.
+void MergeInOrder(std::vector<MIB_TCPROW>& rows, const std::vector<MIB_TCPROW>& mapped)
+{
+    size_t ipv4 = rows.size();
+    size_t next = mapped.size();
+    rows.resize(ipv4 + next);
+    for (size_t to = rows.size(); next > 0;) {
+        if (ipv4 > 0 && InTableOrder(mapped[next - 1], rows[ipv4 - 1]))
+            rows[--to] = rows[--ipv4];
+        else
+            rows[--to] = mapped[--next];
     }
-    const auto mapped = rows.begin() + static_cast<std::ptrdiff_t>(ipv4);
-    std::stable_sort(mapped, rows.end(), InTableOrder);
-    std::inplace_merge(rows.begin(), mapped, rows.end(), InTableOrder);
+}
+
+// The IPv6 rows' IPv4 connections, merged into the IPv4 rows' order. The IPv6 table's own
+// order is by IPv6 values: the mapped rows are sorted among themselves first.
+template <typename Table6, typename Row6, typename ToIpv6Row>
+uint32_t AddMappedRows(ULONG(WINAPI* operation)(Table6*, PULONG, BOOL), std::vector<MIB_TCPROW>& rows,
+    std::vector<MIB_TCPROW>& mapped, ToIpv6Row toIpv6Row)
+{
+    mapped.clear();
+    const ULONG result = ReadSystemTable<Table6, Row6>(operation, [&](const Row6& row) {
+        if (const std::optional<MIB_TCPROW> ipv4 = Ipv4RowOf(toIpv6Row(row)))
+            mapped.push_back(*ipv4);
+    });
+    if (result != NO_ERROR)
+        return result == ERROR_NOT_SUPPORTED ? NO_ERROR : result;
+    std::sort(mapped.begin(), mapped.end(), InTableOrderThenState);
+    MergeInOrder(rows, mapped);
     return NO_ERROR;
 }
 
 }  // namespace
 
-uint32_t ReadTcpRows(const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows)
+uint32_t ReadTcpRows(
+    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
 {
     const ULONG result = ReadSystemTable<MIB_TCPTABLE, MIB_TCPROW>(
         calls.tcp, [&](const MIB_TCPROW& row) { rows.push_back(row); });
     if (result != NO_ERROR)
         return result;
-    return AddMappedRows<MIB_TCP6TABLE, MIB_TCP6ROW>(calls.tcp6, rows, [](const MIB_TCP6ROW& row) {
+    return AddMappedRows<MIB_TCP6TABLE, MIB_TCP6ROW>(calls.tcp6, rows, mapped, [](const MIB_TCP6ROW& row) {
         Ipv6Row ipv6;
         ipv6.State = static_cast<DWORD>(row.State);
         ipv6.LocalAddr = BytesOf(row.LocalAddr);
@@ -123,7 +144,8 @@ uint32_t ReadTcpRows(const SystemTableCalls& calls, std::vector<MIB_TCPROW>& row
     });
 }
 
-uint32_t ReadUdpRows(const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows)
+uint32_t ReadUdpRows(
+    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
 {
     const ULONG result = ReadSystemTable<MIB_UDPTABLE, MIB_UDPROW>(calls.udp, [&](const MIB_UDPROW& row) {
         MIB_TCPROW local {};
@@ -133,7 +155,7 @@ uint32_t ReadUdpRows(const SystemTableCalls& calls, std::vector<MIB_TCPROW>& row
     });
     if (result != NO_ERROR)
         return result;
-    return AddMappedRows<MIB_UDP6TABLE, MIB_UDP6ROW>(calls.udp6, rows, [](const MIB_UDP6ROW& row) {
+    return AddMappedRows<MIB_UDP6TABLE, MIB_UDP6ROW>(calls.udp6, rows, mapped, [](const MIB_UDP6ROW& row) {
         Ipv6Row ipv6;
         ipv6.LocalAddr = BytesOf(row.dwLocalAddr);
         ipv6.LocalPort = row.dwLocalPort;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "common/SpareCapacity.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
 #include "platform/sockettables/TableHandOver.h"
 #include "platform/sockettables/windows/SystemRows.h"
@@ -23,8 +25,13 @@ public:
 
     uint32_t ReadRows(std::vector<MIB_TCPROW>& rows) override
     {
-        return kind_ == TableKind::Tcp ? sockettables::ReadTcpRows(calls, rows)
-                                       : sockettables::ReadUdpRows(calls, rows);
+        const uint32_t result = kind_ == TableKind::Tcp ? sockettables::ReadTcpRows(calls, rows, mapped_)
+                                                        : sockettables::ReadUdpRows(calls, rows, mapped_);
+        const size_t used = mapped_.size();
+        mapped_.clear();
+        if (const size_t keep = spare_.Review(mapped_.capacity(), used))
+            ShrinkCapacity(mapped_, keep);
+        return result;
     }
 
     void WriteRows(std::vector<MIB_TCPROW>& rows, bool, void* table) override
@@ -34,6 +41,8 @@ public:
 
 private:
     const TableKind kind_;
+    std::vector<MIB_TCPROW> mapped_;  // the IPv6 table's IPv4 rows, kept from reading to reading
+    TSpareCapacity spare_ {sockettables::kKeptRows};  // gives their storage back after a spike
 };
 
 SystemTable tcpRows {TableKind::Tcp};

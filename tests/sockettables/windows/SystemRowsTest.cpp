@@ -2,6 +2,7 @@
 // connections merged into the IPv4 table's order, a machine without IPv6, a table that fails,
 // and one reading of the system's tables per size query and read.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -240,6 +241,29 @@ TEST_F(WindowsSystemRows, MappedUdpSocketsTakeTheirPlaceAndSocketsOnTheIpv6AnyAd
     const std::vector<std::string> expected = {
         "0.0.0.0:53", "0.0.0.0:54", "10.0.0.2:53", "127.0.0.1:255", "127.0.0.1:256"};
     EXPECT_EQ(read.rows, expected);
+}
+
+// Wine leaves its UDP rows unsorted: they keep the order the system gave, and every mapped
+// row is there.
+TEST_F(WindowsSystemRows, Ipv4RowsInAnOrderOfTheSystemsOwnKeepItAmongThemselves)
+{
+    udp4.image = Image(std::vector<MIB_UDPROW> {
+        Udp4(V4(127, 0, 0, 1), 80), Udp4(V4(10, 0, 0, 1), 80), Udp4(V4(127, 0, 0, 1), 22)});
+    udp6.image =
+        Image(std::vector<MIB_UDP6ROW> {Udp6(Mapped(127, 0, 0, 1), 90), Udp6(Mapped(10, 0, 0, 5), 1)});
+    const Read read = ReadTable(false);
+    ASSERT_EQ(read.result, static_cast<ULONG>(NO_ERROR));
+    std::vector<std::string> ipv4;
+    for (const std::string& row : read.rows) {
+        if (row != "127.0.0.1:90" && row != "10.0.0.5:1")
+            ipv4.push_back(row);
+    }
+    EXPECT_EQ(ipv4, (std::vector<std::string> {"127.0.0.1:80", "10.0.0.1:80", "127.0.0.1:22"}));
+    std::vector<std::string> all = read.rows;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all,
+        (std::vector<std::string> {
+            "10.0.0.1:80", "10.0.0.5:1", "127.0.0.1:22", "127.0.0.1:80", "127.0.0.1:90"}));
 }
 
 // Which table answers what, and what the contract's size query then answers: a machine
