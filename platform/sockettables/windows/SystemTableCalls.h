@@ -13,9 +13,6 @@ struct SystemTableCalls {
     ULONG(WINAPI* udp6)(PMIB_UDP6TABLE table, PULONG size, BOOL order);
 };
 
-// The calls the backend makes now: the system's, unless a test has put others in place.
-const SystemTableCalls& CurrentSystemTableCalls();
-
 // Puts `calls` in place of the calls the backend makes, for every later operation, and
 // returns the ones it replaces. For tests, while no operation runs.
 SystemTableCalls ReplaceSystemTableCalls(const SystemTableCalls& calls);

@@ -52,11 +52,6 @@ sockettables::TableHandOver udpTable {udpRows, TableKind::Udp};
 
 }  // namespace
 
-const sockettables::SystemTableCalls& sockettables::CurrentSystemTableCalls()
-{
-    return calls;
-}
-
 sockettables::SystemTableCalls sockettables::ReplaceSystemTableCalls(const SystemTableCalls& replacement)
 {
     const SystemTableCalls replaced = calls;
