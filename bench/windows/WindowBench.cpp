@@ -1,6 +1,7 @@
 // window-bench: one refresh of the real window on the Win32 peers (TimerTimer, then the
 // message loop's turn that shows it: the deferred update and the repaint of the shown
-// window) against the bare GetTcpTable + GetUdpTable pair, interleaved, in one process.
+// window) against the bare tables of both families (ReadBareTables), interleaved, in one
+// process.
 // Prints the medians in microseconds and their ratio. The warning above 1000 rows is
 // answered with the close box, so the grid keeps every row and the view shows them.
 //   window-bench [--rounds N]
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
     const double b = Median(bare);
     const double w = Median(refresh);
     std::printf("rows %d (last refresh), rounds %d\n", form.sgConnHist->RowCount(), rounds);
-    std::printf("bare GetTcpTable+GetUdpTable: median %.0f us\n", b);
+    std::printf("bare tables, both families:   median %.0f us\n", b);
     std::printf("window refresh:               median %.0f us\n", w);
     std::printf("ratio refresh/bare:           %.2f\n", b > 0 ? w / b : 0.0);
     return sink == 0 ? 1 : 0;

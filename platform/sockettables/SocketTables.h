@@ -20,7 +20,8 @@
 #if defined(_WIN32)
 
 // The system's own types, codes and layouts: MIB_TCPROW, NO_ERROR, ... The winsock2 header
-// comes first, as the system requires.
+// comes first, as the system requires, and the IPv6 address type before the IP helper
+// library's header, which declares the IPv6 tables only where that type is known.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -28,6 +29,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <winsock2.h>
+
+#include <ws2tcpip.h>
 
 #include <windows.h>
 

@@ -1,8 +1,11 @@
 // The owner on Windows: the process id and the connection's creation time from the TCP table
 // with owners (GetExtendedTcpTable: the listeners' or the connections' table with modules,
-// else without), the program's path and start from the process itself.
+// else without; the IPv4 table's, else the IPv6 table's IPv4 connections), the program's path
+// and start from the process itself.
 
 #include <winsock2.h>
+
+#include <ws2tcpip.h>
 
 #include <windows.h>
 
@@ -18,6 +21,7 @@
 #include "platform/owners/windows/OwnerOfRow.h"
 #include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
+#include "platform/sockettables/Ipv4Row.h"
 #include "platform/sockettables/TableRead.h"
 
 namespace owners {
@@ -45,6 +49,45 @@ uint16_t PortOf(DWORD field)
     return static_cast<uint16_t>(((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu));
 }
 
+std::optional<TOwnerRow> OwnerRowOf(const MIB_TCPROW_OWNER_PID& row)
+{
+    return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort,
+        row.dwOwningPid, 0};
+}
+
+std::optional<TOwnerRow> OwnerRowOf(const MIB_TCPROW_OWNER_MODULE& row)
+{
+    return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort,
+        row.dwOwningPid, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart)};
+}
+
+// An IPv6 socket's row: the IPv4 connection it carries, as the tables list it; none for
+// anything else. Whether a socket on :: takes IPv4 the table does not say: such a row is none.
+template <typename Row6> std::optional<TOwnerRow> MappedOwnerRow(const Row6& row, uint64_t created)
+{
+    sockettables::Ipv6Row ipv6;
+    ipv6.State = row.dwState;
+    std::memcpy(ipv6.LocalAddr.data(), row.ucLocalAddr, ipv6.LocalAddr.size());
+    ipv6.LocalPort = row.dwLocalPort;
+    std::memcpy(ipv6.RemoteAddr.data(), row.ucRemoteAddr, ipv6.RemoteAddr.size());
+    ipv6.RemotePort = row.dwRemotePort;
+    const std::optional<MIB_TCPROW> ipv4 = sockettables::Ipv4RowOf(ipv6);
+    if (!ipv4)
+        return std::nullopt;
+    return TOwnerRow {ipv4->dwState, ipv4->dwLocalAddr, ipv4->dwLocalPort, ipv4->dwRemoteAddr,
+        ipv4->dwRemotePort, row.dwOwningPid, created};
+}
+
+std::optional<TOwnerRow> OwnerRowOf(const MIB_TCP6ROW_OWNER_PID& row)
+{
+    return MappedOwnerRow(row, 0);
+}
+
+std::optional<TOwnerRow> OwnerRowOf(const MIB_TCP6ROW_OWNER_MODULE& row)
+{
+    return MappedOwnerRow(row, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart));
+}
+
 bool IsRowOf(const TOwnerRow& row, const TConnectionEnds& ends)
 {
     if (row.LocalAddr != ends.LocalAddress || PortOf(row.LocalPort) != ends.LocalPort)
@@ -57,15 +100,33 @@ bool IsRowOf(const TOwnerRow& row, const TConnectionEnds& ends)
     return open && row.RemoteAddr == ends.RemoteAddress && PortOf(row.RemotePort) == ends.RemotePort;
 }
 
-// One table class as bytes; none when the system will not give it. Read as every table is,
+// A table to read: the address family and the table class.
+struct TTableKind {
+    ULONG Family;
+    TCP_TABLE_CLASS Class;
+};
+
+// One table class as bytes; none when the system will not give it. The IPv6 table of a
+// machine without IPv6 (ERROR_NOT_SUPPORTED) is a table of no rows. Read as every table is,
 // so that a table that changes while it is read still converges.
-std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind)
+std::optional<std::vector<unsigned char>> ReadTable(TTableKind kind)
 {
+    struct TQuery {
+        TTableKind Kind;
+        ULONG SizeAnswer = NO_ERROR;  // the size query's last answer
+    } query {kind};
     const TableRead read = ReadChangingTable(
         [](void* context, void* buffer, ULONG* size) -> ULONG {
-            return ownerTableCall(buffer, size, AF_INET, *static_cast<TCP_TABLE_CLASS*>(context));
+            auto& asked = *static_cast<TQuery*>(context);
+            const ULONG answer = ownerTableCall(buffer, size, asked.Kind.Family, asked.Kind.Class);
+            if (buffer == nullptr)
+                asked.SizeAnswer = answer;
+            return answer;
         },
-        &kind);
+        &query);
+    const ULONG answer = read.table ? read.result : query.SizeAnswer;
+    if (kind.Family == AF_INET6 && answer == ERROR_NOT_SUPPORTED)
+        return std::vector<unsigned char>(sizeof(DWORD), 0);
     if (!read.table || read.result != NO_ERROR)
         return std::nullopt;
     // Only what the read says it filled, where it says so.
@@ -73,52 +134,54 @@ std::optional<std::vector<unsigned char>> ReadTable(TCP_TABLE_CLASS kind)
     return std::vector<unsigned char>(read.table->Bytes(), read.table->Bytes() + filled);
 }
 
-// The rows of a table whose layout is Row; none when its count claims more rows than were
-// handed over.
-template <typename Table, typename Row, typename Convert>
-std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& bytes, Convert convert)
+// The rows of a table whose layout is Row, each converted (none for a row that is no IPv4
+// connection); none when its count claims more rows than were handed over.
+template <typename Table, typename Row>
+std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& bytes)
 {
     DWORD count = 0;
     if (bytes.size() < sizeof count)
         return std::nullopt;
     std::memcpy(&count, bytes.data(), sizeof count);
     const size_t first = offsetof(Table, table);
+    if (count == 0)
+        return std::vector<TOwnerRow> {};
     if (bytes.size() < first || count > (bytes.size() - first) / sizeof(Row))
         return std::nullopt;
-    std::vector<TOwnerRow> rows(count);
+    std::vector<TOwnerRow> rows;
+    rows.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         Row row;
         std::memcpy(&row, bytes.data() + first + i * sizeof row, sizeof row);
-        rows[i] = convert(row);
+        if (const std::optional<TOwnerRow> converted = OwnerRowOf(row))
+            rows.push_back(*converted);
     }
     return rows;
 }
 
 // The listeners' or the connections' table with owners alone: no module names or creation
 // times for the system to gather, 24 bytes a row instead of 160.
-std::optional<std::vector<TOwnerRow>> ReadPidRows(bool listeners)
+std::optional<std::vector<TOwnerRow>> ReadPidRows(ULONG family, bool listeners)
 {
-    const auto bytes = ReadTable(listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS);
+    const auto bytes =
+        ReadTable({family, listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS});
     if (!bytes)
         return std::nullopt;
-    return RowsOf<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(*bytes, [](const MIB_TCPROW_OWNER_PID& row) {
-        return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort,
-            row.dwOwningPid, 0};
-    });
+    if (family == AF_INET6)
+        return RowsOf<MIB_TCP6TABLE_OWNER_PID, MIB_TCP6ROW_OWNER_PID>(*bytes);
+    return RowsOf<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(*bytes);
 }
 
 // The same with creation times and modules where the system gives them, else without.
-std::optional<std::vector<TOwnerRow>> ReadOwnerRows(bool listeners)
+std::optional<std::vector<TOwnerRow>> ReadOwnerRows(ULONG family, bool listeners)
 {
-    if (const auto bytes =
-            ReadTable(listeners ? TCP_TABLE_OWNER_MODULE_LISTENER : TCP_TABLE_OWNER_MODULE_CONNECTIONS)) {
-        return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(
-            *bytes, [](const MIB_TCPROW_OWNER_MODULE& row) {
-                return TOwnerRow {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr,
-                    row.dwRemotePort, row.dwOwningPid, static_cast<uint64_t>(row.liCreateTimestamp.QuadPart)};
-            });
+    if (const auto bytes = ReadTable(
+            {family, listeners ? TCP_TABLE_OWNER_MODULE_LISTENER : TCP_TABLE_OWNER_MODULE_CONNECTIONS})) {
+        if (family == AF_INET6)
+            return RowsOf<MIB_TCP6TABLE_OWNER_MODULE, MIB_TCP6ROW_OWNER_MODULE>(*bytes);
+        return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(*bytes);
     }
-    return ReadPidRows(listeners);
+    return ReadPidRows(family, listeners);
 }
 
 enum class TRowSearch { Found, Missing, Failed };
@@ -137,6 +200,17 @@ TRowSearch FindRow(
     return TRowSearch::Missing;
 }
 
+// The row in the IPv4 table, else among the IPv4 connections of the IPv6 table (a mapped row
+// of the connection tables). `read` is ReadOwnerRows or ReadPidRows.
+TRowSearch FindRowOfEitherFamily(std::optional<std::vector<TOwnerRow>> (*read)(ULONG family, bool listeners),
+    const TConnectionEnds& ends, TOwnerRow* found)
+{
+    const TRowSearch ipv4 = FindRow(read(AF_INET, ends.Listening), ends, found);
+    if (ipv4 != TRowSearch::Missing)
+        return ipv4;
+    return FindRow(read(AF_INET6, ends.Listening), ends, found);
+}
+
 }  // namespace
 
 void SetOwnerTableCall(TOwnerTableCall call)
@@ -150,7 +224,7 @@ TConnectionOwner FindConnectionOwner(const TConnectionEnds& ends, TOwnerCheck* c
     TOwnerCheck& result = check ? *check : ignored;
     result = {};
     TOwnerRow row;
-    switch (FindRow(ReadOwnerRows(ends.Listening), ends, &row)) {
+    switch (FindRowOfEitherFamily(&ReadOwnerRows, ends, &row)) {
     case TRowSearch::Failed:
         return NoOwner(TOwnerState::Unknown);
     case TRowSearch::Missing:
@@ -172,7 +246,7 @@ bool OwnerStillHolds(const TConnectionEnds& ends, const TOwnerCheck& check)
     if (!check.Valid)
         return false;
     TOwnerRow row;
-    switch (FindRow(ReadPidRows(ends.Listening), ends, &row)) {
+    switch (FindRowOfEitherFamily(&ReadPidRows, ends, &row)) {
     case TRowSearch::Failed:
         return false;
     case TRowSearch::Missing:

@@ -1,16 +1,12 @@
 // The contract's two operations on Linux. One kernel dump serves a size query and the read
-// that follows it: the size query dumps and keeps the rows, the read hands them over.
-// Each table has its own lock, rows and sock_diag transport, so both may be called from
-// any thread, the two tables at once.
+// that follows it (TableHandOver). Each table has its own lock, rows and sock_diag transport,
+// so both may be called from any thread, the two tables at once.
 
 #include <memory>
-#include <mutex>
-#include <new>
 #include <vector>
 
-#include "common/SpareCapacity.h"
-#include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/TableHandOver.h"
 #include "platform/sockettables/linux/DiagDump.h"
 #include "platform/sockettables/linux/ProcNet.h"
 #include "platform/sockettables/linux/ResultCodes.h"
@@ -20,83 +16,52 @@ namespace {
 
 using sockettables::TableKind;
 
-struct PendingTable {
-    std::mutex lock;
-    const std::unique_ptr<sockettables::DiagTransport> transport = sockettables::MakeKernelTransport();
-    std::vector<MIB_TCPROW> rows;  // reused from call to call: no allocation per refresh
-    TSpareCapacity spare {kKeptTableRows};  // gives the rows' storage back after a spike
-    sockettables::SortScratch scratch;  // this table's: sized for its rows, not the other's
-    bool pending = false;  // rows of a dump that no read has taken yet
-    bool sorted = false;
+// One of the kernel's tables: its own sock_diag transport and sort storage.
+class KernelTable final : public sockettables::TableSource {
+public:
+    explicit KernelTable(TableKind kind) : kind_(kind) { }
+
+    uint32_t ReadRows(std::vector<MIB_TCPROW>& rows) override
+    {
+        const uint32_t result =
+            sockettables::DumpInetTable(sockettables::TransportInUse(*transport_), kind_, rows);
+        if (sockettables::IsUnsupported(result))
+            return sockettables::ReadProcNet(kind_, rows);
+        return result;
+    }
+
+    void WriteRows(std::vector<MIB_TCPROW>& rows, bool order, void* table) override
+    {
+        if (order && kind_ == TableKind::Tcp) {
+            sockettables::WriteSortedTcpTable(rows, scratch_, table);
+            return;
+        }
+        if (order)
+            sockettables::SortRows(rows, scratch_);
+        sockettables::WriteTable(kind_, rows, table);
+    }
+
+private:
+    const TableKind kind_;
+    const std::unique_ptr<sockettables::DiagTransport> transport_ = sockettables::MakeKernelTransport();
+    sockettables::SortScratch scratch_;  // this table's: sized for its rows, not the other's
 };
 
-PendingTable tcpTable;
-PendingTable udpTable;
-
-uint32_t ReadRows(PendingTable& state, TableKind kind)
-{
-    const uint32_t result =
-        sockettables::DumpInetTable(sockettables::TransportInUse(*state.transport), kind, state.rows);
-    if (sockettables::IsUnsupported(result))
-        return sockettables::ReadProcNet(kind, state.rows);
-    return result;
-}
-
-uint32_t GetTable(PendingTable& state, TableKind kind, void* table, uint32_t* size, bool order)
-{
-    if (size == nullptr)
-        return ERROR_INVALID_PARAMETER;
-    std::lock_guard guard(state.lock);
-    try {
-        const bool sizeQuery = table == nullptr;
-        // A size query always starts from a fresh dump; a read takes the pending one.
-        if (sizeQuery || !state.pending) {
-            state.pending = false;
-            if (const uint32_t result = ReadRows(state, kind); result != NO_ERROR)
-                return result;
-            state.pending = true;
-            state.sorted = false;
-        }
-        const uint64_t bytes = sockettables::TableBytes(kind, state.rows.size());
-        if (bytes == 0) {
-            state.pending = false;
-            state.rows.clear();
-            return ERROR_NOT_ENOUGH_MEMORY;
-        }
-        if (sizeQuery || *size < bytes) {
-            *size = static_cast<uint32_t>(bytes);
-            return ERROR_INSUFFICIENT_BUFFER;
-        }
-        if (order && !state.sorted && kind == TableKind::Tcp) {
-            sockettables::WriteSortedTcpTable(state.rows, state.scratch, table);
-        } else {
-            if (order && !state.sorted)
-                sockettables::SortRows(state.rows, state.scratch);
-            sockettables::WriteTable(kind, state.rows, table);
-        }
-        state.pending = false;
-        const size_t handed = state.rows.size();
-        state.rows.clear();
-        if (const size_t keep = state.spare.Review(state.rows.capacity(), handed))
-            ShrinkCapacity(state.rows, keep);
-        return NO_ERROR;
-    } catch (const std::bad_alloc&) {
-        state.pending = false;
-        state.rows.clear();
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
+KernelTable tcpRows {TableKind::Tcp};
+KernelTable udpRows {TableKind::Udp};
+sockettables::TableHandOver tcpTable {tcpRows, TableKind::Tcp};
+sockettables::TableHandOver udpTable {udpRows, TableKind::Udp};
 
 }  // namespace
 
 ULONG sockettables::GetTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
-    return GetTable(tcpTable, TableKind::Tcp, table, size, order != 0);
+    return tcpTable.Get(table, size, order != 0);
 }
 
 ULONG sockettables::GetUdpTable(PMIB_UDPTABLE table, PULONG size, BOOL order)
 {
-    return GetTable(udpTable, TableKind::Udp, table, size, order != 0);
+    return udpTable.Get(table, size, order != 0);
 }
 
 // No answer here means that the table changed while it was read: ERROR_NOT_ENOUGH_MEMORY

@@ -1,5 +1,5 @@
 #pragma once
-// Rows of a dump laid out as the contract's tables.
+// Rows of a dump sorted as the contract's tables (TableRows.h lays them out).
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "common/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/TableRows.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {
@@ -28,12 +29,6 @@ private:
 // as a number in network order (10.0.0.1 before 127.0.0.1). `rows` may trade its storage
 // with the scratch's, which is the same table's.
 void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch);
-
-// Bytes of the table of `rows` in the layout of `kind`; 0 when it does not fit 32 bits.
-uint64_t TableBytes(TableKind kind, size_t rows);
-
-// Writes count and rows to `table`, which holds at least TableBytes(kind, rows.size()).
-void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table);
 
 // SortRows, then WriteTable of the TCP table, in one: the sort's last pass writes the table.
 // `rows` is left in no particular order.

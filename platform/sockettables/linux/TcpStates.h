@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/TableRows.h"
 
 namespace sockettables {
 
@@ -48,10 +49,6 @@ constexpr bool IsListedTcpState(uint32_t code)
     return code == MIB_TCP_STATE_LISTEN || code == MIB_TCP_STATE_ESTAB;
 }
 static_assert(TcpStateCode(10) == MIB_TCP_STATE_LISTEN && TcpStateCode(1) == MIB_TCP_STATE_ESTAB);
-
-// Which table a row belongs to: TCP rows carry a state and a remote end, UDP rows only
-// the local end (the state field is left 0).
-enum class TableKind { Tcp, Udp };
 
 // The sockets a dump or a /proc/net file holds: IPv4 ones, or IPv6 ones (of which the tables
 // take the IPv4 connections, Ipv4RowOf).

@@ -1,8 +1,8 @@
 // The owner lookup on Windows: this program's own Winsock sockets are found as this
 // program, with its full path, wherever the system reports their owner; a socket gone is
 // "closed"; a listener of another program (under Wine: one outside Wine) is never taken for
-// ours; and the answer for each kind of table row, pid 0 and a pid taken by a later process
-// among them.
+// ours, nor are the IPv4 connections of its IPv6 sockets taken for closed; and the answer for
+// each kind of table row, pid 0 and a pid taken by a later process among them.
 
 #include <cstdio>
 #include <optional>
@@ -226,6 +226,25 @@ TEST_F(WindowsOwners, AListenerOfAProgramOutsideIsNotTakenForOurs)
     EXPECT_NE(owner.Pid, GetCurrentProcessId());
     if (ReportedPid({kLoopback, 47011, 0, 0, true}) == 0u) {
         EXPECT_EQ(owner, owners::NoOwner(TOwnerState::NotVisible, 0, owners::THiddenProcess::NoPid));
+    }
+}
+
+// The IPv4 connections of IPv6 sockets held outside Wine: the accepted side of a connection
+// to a dual-stack listener and a listener on a mapped address are in the IPv6 table only.
+// Each has an owner to look up, as any other row, and never reads "closed".
+TEST_F(WindowsOwners, TheIpv4ConnectionsOfIpv6SocketsHaveTheirOwners)
+{
+    const TConnectionEnds ends[] = {
+        {kLoopback, 47021, kLoopback, 47022, false},
+        {kLoopback, 47023, 0, 0, true},
+    };
+    for (const TConnectionEnds& end : ends) {
+        SCOPED_TRACE(end.LocalPort);
+        owners::TOwnerCheck check;
+        const TConnectionOwner owner = FindConnectionOwner(end, &check);
+        EXPECT_TRUE(owner.State == TOwnerState::Found || owner.State == TOwnerState::NotVisible);
+        EXPECT_NE(owner.Pid, GetCurrentProcessId());
+        EXPECT_TRUE(owners::OwnerStillHolds(end, check));
     }
 }
 

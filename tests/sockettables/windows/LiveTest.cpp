@@ -1,6 +1,6 @@
 // The Windows backend over known sockets, in a private network namespace that holds only
-// them (run by wine/run-in-netns): some opened by python3 outside Wine, some through
-// Winsock by this test. The platform decides the order of the rows, so rows compare as
+// them (run by wine/run-in-netns): some opened by python3 outside Wine, IPv6 ones among them,
+// some through Winsock by this test. The platform decides the order of the rows, so rows compare as
 // sets; every text compares exactly.
 
 #include <algorithm>
@@ -24,10 +24,20 @@ const std::vector<Record> kPythonRecords = {
     {"127.  0.  0.  1", "47001", "...", "...", "listening"},
     {"127.  0.  0.  1", "47001", "127.  0.  0.  1", "47002", "established"},
     {"127.  0.  0.  1", "47002", "127.  0.  0.  1", "47001", "established"},
+    // IPv6 sockets. The listeners on :: (dual-stack 47021 and 47025, IPv6-only 47022) are not
+    // listed: the system's table does not say whether they take IPv4. Nor is ::1 (47023).
+    {"127.  0.  0.  1", "47024", "...", "...", "listening"},  // on ::ffff:127.0.0.1
+    {"  0.  0.  0.  0", "47025", "...", "...", "listening"},  // the IPv4 one of the two
+    // Both sides of an IPv4 connection to the dual-stack listener on 47021.
+    {"127.  0.  0.  1", "47021", "127.  0.  0.  1", "47026", "established"},
+    {"127.  0.  0.  1", "47026", "127.  0.  0.  1", "47021", "established"},
 };
 const std::vector<std::string> kPythonUdpLines = {
     "  0.  0.  0.  0 : DNS   ",
     "127.  0.  0.  1 : 47003 ",
+    // Not the sockets on :: (47027 dual-stack, 47028 IPv6-only); the dual-stack socket
+    // connected to 127.0.0.1, with its mapped local address.
+    "127.  0.  0.  1 : 47029 ",
 };
 
 // Opened here, through Winsock.
