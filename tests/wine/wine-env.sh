@@ -47,7 +47,8 @@
 #                        killed (SIGKILL, no trap runs), a watcher ends it and removes its folder
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
-# (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
+# (run-in-netns), and a display of its own. Tests that show a window run on the display of the
+# run (run-tests), or on one of their own (wine_virtual_display).
 
 export WINE=/usr/lib/wine/wine64
 export WINESERVER=/usr/lib/wine/wineserver64
