@@ -129,7 +129,7 @@ wine_home_check() {
 wine_private_prefix() {
   if [ -f "$1/system.reg" ]; then
     rm -rf "$2"
-    cp -a "$1" "$2"
+    cp -a --reflink=auto "$1" "$2"
   fi
   wine_make_prefix "$2"
 }
