@@ -3,11 +3,24 @@
 # unless the sources bring their own (OWN_MAIN); with sockettables_fake or owners_fake among
 # the libraries the module and the window use the scripted backends. In a cross build ctest runs it through
 # CMAKE_CROSSCOMPILING_EMULATOR, listing included.
+# ctest runs tests side by side (-j). Under Wine every such test runs in the prefix of the whole
+# run, with its one server and desktop (tests/wine/run-tests): they hold the lock wine_desktop,
+# one at a time, as should any other test that runs Wine in that prefix; the tests that run in a
+# network namespace, with a prefix and a server of their own (tests/wine/run-in-netns), run
+# beside them. A test known to take long sets COST (its seconds, roughly): a first run, with no
+# times of an earlier one, then starts it first.
 function(portulon_add_test)
   cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+  # GoogleTest's header, parsed once per test program rather than once per source (about half
+  # of a test source's compile time). Making the precompiled header costs about three
+  # sources' worth: only the programs of five sources or more gain.
+  list(LENGTH T_SOURCES source_count)
+  if(source_count GREATER 4)
+    target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h>)
+  endif()
   if("sockettables_fake" IN_LIST T_LIBS)
     set_target_properties(${T_NAME} PROPERTIES PORTULON_SOCKETTABLES sockettables_fake)
   endif()
@@ -17,8 +30,12 @@ function(portulon_add_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
+  set(lock)
+  if(WIN32)
+    set(lock RESOURCE_LOCK wine_desktop)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}" ${lock})
 endfunction()
 
 # Adds the given subdirectories of the current folder, in the order given. A folder that

@@ -15,16 +15,16 @@ cc=${4:?usage: installer-test.sh BUILD_DIR WORK_DIR VERSION CC}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-# A virtual screen of our own for the window.
-if [ -z "${PORTULON_INSTALLER_TEST_XVFB:-}" ]; then
-  PORTULON_INSTALLER_TEST_XVFB=1 exec xvfb-run -a bash "$0" "$@"
-fi
-
 # The project's Wine settings: quiet, no Mono or Gecko prompts, no debugger, and no menu
 # entries written into the user's home.
 . "$(dirname "$0")/../../tests/wine/wine-env.sh"
+# The prefix of the build's test run (tests/wine/run-tests), if there is one: the test's own
+# prefix starts as a copy of it rather than from wineboot.
+shared_prefix=${WINEPREFIX:-$build/wine-prefix}
 export WINEPREFIX="$work/prefix"
-trap wine_stop_server EXIT
+trap 'wine_stop_server; wine_end_display' EXIT
+# A virtual screen of our own for the window.
+wine_virtual_display 1700x1500x24
 
 failures=0
 pass() { echo "ok   $1"; }
@@ -61,7 +61,11 @@ program_files="$WINEPREFIX/drive_c/Program Files"
 if [ -e "$program_files/Portulon" ]; then
   rm -rf "$WINEPREFIX"
 fi
-wine_make_prefix "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine_private_prefix "$shared_prefix" "$WINEPREFIX"
+else
+  wine_make_prefix "$WINEPREFIX"
+fi
 
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Portulon'
 # Prints the key's values; fails (reg saying so on stdout) when there is no such key.
@@ -97,6 +101,9 @@ no_planted_loaded() {  # no_planted_loaded WHAT DIR
     fail "$1 loads from its folder: $(echo $loaded)"
   fi
 }
+# The planted DLLs' code, compiled once for every name.
+plant_objects="$work/plant-objects"
+rm -rf "$plant_objects"
 downloads="$work/downloads"
 rm -rf "$downloads"
 mkdir -p "$downloads"

@@ -4,5 +4,5 @@ if(TARGET portulon)
   add_test(NAME packaging_windows_installer_test
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/installer-test.sh ${PROJECT_BINARY_DIR}
       ${CMAKE_CURRENT_BINARY_DIR}/installer-test ${PROJECT_VERSION} ${CMAKE_C_COMPILER})
-  set_tests_properties(packaging_windows_installer_test PROPERTIES LABELS packaging TIMEOUT 600)
+  set_tests_properties(packaging_windows_installer_test PROPERTIES LABELS packaging TIMEOUT 600 COST 120)
 endif()

@@ -72,8 +72,10 @@ TEST_F(StartupTest, ControlsStandWhereTheLayoutPutsThemInAWindowThatCannotBeResi
 TEST_F(StartupTest, TheFirstRefreshComesOneIntervalAfterFormCreate)
 {
     fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 53)});
-    form = MakeForm();
+    // Taken before the form is made: its timer starts inside, and on a busy machine making
+    // the rest of the form may take a good part of the interval.
     const auto start = std::chrono::steady_clock::now();
+    form = MakeForm();
     EXPECT_TRUE(fake::TcpCalls().empty());
     ASSERT_TRUE(WaitFor([] { return !fake::TcpCalls().empty(); }, 3000));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));

@@ -2,7 +2,8 @@
 # hold them, and see whether the program loads them:
 # plant_dll CC DIR NAME.dll [EXPORT ...]   builds DIR/NAME.dll, which exports each EXPORT (a
 #                        name, or #ORDINAL) as one harmless function and, when loaded, writes
-#                        DIR/NAME.dll.loaded
+#                        DIR/NAME.dll.loaded. With plant_objects set to a folder, the DLL's
+#                        code is compiled once, into that folder, and linked for each name
 # planted_loaded DIR     prints the planted DLLs of DIR that were loaded, one a line
 # plant_overrides NAME.dll ...   the WINEDLLOVERRIDES entry that makes Wine look for those
 #                        DLLs as Windows does (the program's folder first, then the system's)
@@ -12,7 +13,29 @@ plant_dll() {
   shift 3
   local src="$dir/.plant-${name%.*}"
   mkdir -p "$src"
-  cat >"$src/plant.c" <<'C'
+  local object="${plant_objects:-$src}/plant.o"
+  if [ ! -f "$object" ]; then
+    mkdir -p "$(dirname "$object")"
+    plant_source >"$src/plant.c"
+    "$cc" -c -o "$object.part" "$src/plant.c" && mv "$object.part" "$object" || return 1
+  fi
+  {
+    echo "LIBRARY $name"
+    echo "EXPORTS"
+    local f
+    for f in "$@"; do
+      case $f in
+        '#'*) echo "  ordinal${f#\#} = planted @${f#\#} NONAME" ;;
+        *) echo "  $f = planted" ;;
+      esac
+    done
+  } >"$src/plant.def"
+  "$cc" -shared -s -o "$dir/$name" "$object" "$src/plant.def" || return 1
+  rm -rf "$src"
+}
+
+plant_source() {
+  cat <<'C'
 #include <windows.h>
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved)
 {
@@ -29,19 +52,6 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved)
 }
 __declspec(dllexport) INT_PTR planted(void) { return 0; }
 C
-  {
-    echo "LIBRARY $name"
-    echo "EXPORTS"
-    local f
-    for f in "$@"; do
-      case $f in
-        '#'*) echo "  ordinal${f#\#} = planted @${f#\#} NONAME" ;;
-        *) echo "  $f = planted" ;;
-      esac
-    done
-  } >"$src/plant.def"
-  "$cc" -shared -s -o "$dir/$name" "$src/plant.c" "$src/plant.def" || return 1
-  rm -rf "$src"
 }
 
 planted_loaded() {

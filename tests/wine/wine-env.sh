@@ -14,6 +14,10 @@
 #                        instead of 1-3 s). It ends by itself SECONDS after its last program
 #                        has ended; without SECONDS it stays until wine_stop_server
 # wine_stop_server       ends that server and every Wine process of the prefix
+# wine_exec_alone PROGRAM [ARGS ...]   execs Wine on PROGRAM in WINEPREFIX once no other
+#                        program started so holds that prefix (a lock beside it): the tests
+#                        of the run share its server and its desktop (focus, clipboard,
+#                        settings), and ctest may start several at once
 # wine_private_prefix SOURCE DIR   a prefix of its own in DIR, for a private network
 #                        namespace: a copy of SOURCE when that prefix is made, else made anew
 # wine_drop_prefix DIR   ends the server and the Wine processes of the prefix DIR, removes it
@@ -43,7 +47,8 @@
 #                        killed (SIGKILL, no trap runs), a watcher ends it and removes its folder
 # A server belongs to one prefix and reads the network tables of the namespace it was
 # started in: a test in a private namespace needs a prefix and a server of its own
-# (run-in-netns). Tests that show a window run under `xvfb-run -a`, which passes DISPLAY on.
+# (run-in-netns), and a display of its own. Tests that show a window run on the display of the
+# run (run-tests), or on one of their own (wine_virtual_display).
 
 export WINE=/usr/lib/wine/wine64
 export WINESERVER=/usr/lib/wine/wineserver64
@@ -72,6 +77,12 @@ wine_start_server() {
   # The prefix's background processes start with the first program and stay with the
   # server; started here, they hold no test's output pipe open (ctest would wait on it).
   "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
+wine_exec_alone() {
+  # -o: the lock is flock's alone, not inherited by Wine or what Wine starts (a process left
+  # behind in the background would hold it).
+  exec flock -o "$WINEPREFIX.lock" "$WINE" "$@"
 }
 
 wine_stop_server() {
@@ -118,7 +129,7 @@ wine_home_check() {
 wine_private_prefix() {
   if [ -f "$1/system.reg" ]; then
     rm -rf "$2"
-    cp -a "$1" "$2"
+    cp -a --reflink=auto "$1" "$2"
   fi
   wine_make_prefix "$2"
 }
@@ -176,11 +187,12 @@ wine_end_waited() {
 wine_virtual_display() {
   local number ready answer
   # As xvfb-run does: the first free display number, a cookie of its own in a folder of its
-  # own (XAUTHORITY), no TCP.
+  # own (XAUTHORITY), no TCP. The numbers start above those of xvfb-run -a (99 on), which the
+  # Linux tests use while these run: xvfb-run gives up on a number taken under it.
   wine_display_dir="$(mktemp -d)"
   export XAUTHORITY="$wine_display_dir/Xauthority"
   : >"$XAUTHORITY"
-  for number in $(seq 99 199); do
+  for number in $(seq 200 399); do
     [ ! -e "/tmp/.X$number-lock" ] || continue
     xauth -q -f "$XAUTHORITY" add ":$number" . "$(mcookie)"
     # Xvfb writes the display's number to descriptor 3 once it takes connections (and closes
