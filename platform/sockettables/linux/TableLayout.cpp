@@ -44,6 +44,7 @@ inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
 // comparison sort of 100,000 rows costs several times more. Bytes that every row shares
 // (loopback and wildcard addresses are common) take no pass.
 struct SortPasses {
+    std::array<std::array<uint32_t, 256>, kKeyBytes> counts;  // rows per byte value, per digit
     std::array<std::array<uint32_t, 256>, kKeyBytes> starts;  // first position per byte value
     std::array<int, kKeyBytes> digits;
     int count = 0;
@@ -51,7 +52,8 @@ struct SortPasses {
 
 void PlanPasses(const std::vector<MIB_TCPROW>& rows, SortPasses& passes)
 {
-    std::array<std::array<uint32_t, 256>, kKeyBytes> counts {};
+    auto& counts = passes.counts;
+    counts = {};
     for (const MIB_TCPROW& row : rows)
         for (int digit = 0; digit < kKeyBytes; ++digit)
             ++counts[static_cast<size_t>(digit)][KeyByte(row, digit)];
@@ -86,6 +88,137 @@ std::vector<MIB_TCPROW>& RunPasses(
     return *from;
 }
 
+// Rows set aside from the sort: where the last pass's byte (the key's most significant byte
+// that differs) is the same for all rows but a few (listeners on 0.0.0.0 among thousands of
+// connections on loopback or real addresses), those few are taken out in the first pass and
+// sorted on their own, to go before or after all others; the others need neither that pass
+// nor any other whose byte only the few made differ (a listener's remote 0.0.0.0).
+constexpr size_t kMaxAside = 256;
+constexpr size_t kAsideShare = 64;  // at most one row in this many set aside
+
+// The byte most rows have in the last pass's digit, when the rows without it are few enough
+// to set aside; else -1.
+int AsideValue(const SortPasses& passes, size_t rows)
+{
+    if (passes.count < 2)
+        return -1;
+    const auto& count =
+        passes.counts[static_cast<size_t>(passes.digits[static_cast<size_t>(passes.count - 1)])];
+    const auto most = std::max_element(count.begin(), count.end());
+    if (rows - *most > std::min(kMaxAside, rows / kAsideShare))
+        return -1;
+    return static_cast<int>(most - count.begin());
+}
+
+// The key as two numbers, most significant first, for the rows set aside.
+std::array<uint64_t, 2> KeyOf(const MIB_TCPROW& row)
+{
+    std::array<uint64_t, 2> key {};
+    for (int digit = kKeyBytes - 1; digit >= 0; --digit) {
+        uint64_t& half = key[digit >= kKeyBytes / 2 ? 0 : 1];
+        half = half << 8 | KeyByte(row, digit);
+    }
+    return key;
+}
+
+void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows, SortPasses& passes,
+    uint32_t value, uint8_t* table)
+{
+    const size_t total = rows.size();
+    MIB_TCPROW* scratch = scratchRows.For(total).data();
+    const int asideDigit = passes.digits[static_cast<size_t>(passes.count - 1)];
+
+    // The first pass, noting where it put each row to set aside (no more than the counts said).
+    std::array<uint32_t, kMaxAside + 1> at;
+    size_t aside = 0;
+    {
+        const int digit = passes.digits[0];
+        auto& next = passes.starts[0];
+        for (const MIB_TCPROW& row : rows) {
+            const uint32_t place = next[KeyByte(row, digit)]++;
+            scratch[place] = row;
+            if (KeyByte(row, asideDigit) != value && aside < kMaxAside)
+                at[aside++] = place;
+        }
+    }
+    // In the order the first pass left them, which keeps rows of equal keys as they came.
+    std::sort(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(aside));
+    at[aside] = static_cast<uint32_t>(total);
+    std::array<MIB_TCPROW, kMaxAside> few;
+    std::array<std::array<uint64_t, 2>, kMaxAside> keys;
+    size_t before = 0;  // the few that go before all others
+    for (size_t i = 0; i < aside; ++i) {
+        few[i] = scratch[at[i]];
+        keys[i] = KeyOf(few[i]);
+        before += KeyByte(few[i], asideDigit) < value ? 1 : 0;
+        for (size_t j = i; j > 0 && keys[j] < keys[j - 1]; --j) {
+            std::swap(keys[j], keys[j - 1]);
+            std::swap(few[j], few[j - 1]);
+        }
+    }
+    const size_t kept = total - aside;
+
+    // The passes between the first and the last, counted without the few; those whose byte
+    // the others all share are left out.
+    std::array<int, kKeyBytes> order {};
+    int left = 0;
+    for (int pass = 1; pass + 1 < passes.count; ++pass) {
+        const int digit = passes.digits[static_cast<size_t>(pass)];
+        auto count = passes.counts[static_cast<size_t>(digit)];
+        for (size_t i = 0; i < aside; ++i)
+            --count[KeyByte(few[i], digit)];
+        if (std::find(count.begin(), count.end(), kept) != count.end())
+            continue;
+        auto& start = passes.starts[static_cast<size_t>(pass)];
+        uint32_t offset = 0;
+        for (size_t v = 0; v < 256; ++v)
+            start[v] = std::exchange(offset, offset + count[v]);
+        order[static_cast<size_t>(left++)] = pass;
+    }
+
+    const auto count = static_cast<uint32_t>(total);
+    std::memcpy(table, &count, sizeof count);
+    uint8_t* out = table + kTableCountBytes;
+    for (size_t i = 0; i < before; ++i)
+        std::memcpy(out + i * sizeof(MIB_TCPROW), &few[i], sizeof(MIB_TCPROW));
+    for (size_t i = before; i < aside; ++i)
+        std::memcpy(out + (kept + i) * sizeof(MIB_TCPROW), &few[i], sizeof(MIB_TCPROW));
+    out += before * sizeof(MIB_TCPROW);
+    if (left == 0) {
+        // The others are in order already: the first pass's rows, the few left out.
+        for (size_t i = 0, from = 0; i <= aside; from = at[i++] + 1) {
+            std::memcpy(out, scratch + from, (at[i] - from) * sizeof(MIB_TCPROW));
+            out += (at[i] - from) * sizeof(MIB_TCPROW);
+        }
+        return;
+    }
+    // The next pass reads the first's rows around the few; the last writes the table.
+    MIB_TCPROW* other = rows.data();
+    for (int i = 0; i < left; ++i) {
+        const int pass = order[static_cast<size_t>(i)];
+        const int digit = passes.digits[static_cast<size_t>(pass)];
+        auto& next = passes.starts[static_cast<size_t>(pass)];
+        const bool last = i + 1 == left;
+        auto move = [&](const MIB_TCPROW* from, size_t n) {
+            if (last) {
+                for (size_t r = 0; r < n; ++r)
+                    std::memcpy(out + size_t {next[KeyByte(from[r], digit)]++} * sizeof(MIB_TCPROW), &from[r],
+                        sizeof(MIB_TCPROW));
+            } else {
+                for (size_t r = 0; r < n; ++r)
+                    other[next[KeyByte(from[r], digit)]++] = from[r];
+            }
+        };
+        if (i == 0) {
+            for (size_t k = 0, from = 0; k <= aside; from = at[k++] + 1)
+                move(scratch + from, at[k] - from);
+        } else {
+            move(scratch, kept);
+        }
+        std::swap(scratch, other);
+    }
+}
+
 }  // namespace
 
 // Storage stays from sort to sort, unless it has long been far more than the sorts need.
@@ -114,6 +247,10 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, vo
     SortPasses passes;
     if (rows.size() >= 2)
         PlanPasses(rows, passes);
+    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
+        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), static_cast<uint8_t*>(table));
+        return;
+    }
     if (passes.count == 0) {
         WriteTable(TableKind::Tcp, rows, table);
         return;
