@@ -40,6 +40,29 @@ inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
     return reinterpret_cast<const unsigned char*>(&row)[kKeyByteOffsets[static_cast<size_t>(digit)]];
 }
 
+// Where a pass puts the next row of each byte value: pointers, which save the row's offset
+// arithmetic on every row of every pass.
+using Places = std::array<uint8_t*, 256>;
+
+Places PlacesIn(void* to, const std::array<uint32_t, 256>& start)
+{
+    Places places;
+    for (size_t value = 0; value < 256; ++value)
+        places[value] = static_cast<uint8_t*>(to) + size_t {start[value]} * sizeof(MIB_TCPROW);
+    return places;
+}
+
+// Puts each of `count` rows from `from` in its place by key byte `digit`.
+inline void Scatter(const MIB_TCPROW* from, size_t count, Places& next, int digit)
+{
+    const size_t offset = kKeyByteOffsets[static_cast<size_t>(digit)];
+    for (const MIB_TCPROW* const end = from + count; from != end; ++from) {
+        uint8_t*& place = next[reinterpret_cast<const unsigned char*>(from)[offset]];
+        std::memcpy(place, from, sizeof(MIB_TCPROW));
+        place += sizeof(MIB_TCPROW);
+    }
+}
+
 // The passes of a stable least-significant-byte-first radix sort: linear in the rows, where a
 // comparison sort of 100,000 rows costs several times more. Bytes that every row shares
 // (loopback and wildcard addresses are common) take no pass.
@@ -80,9 +103,8 @@ std::vector<MIB_TCPROW>& RunPasses(
     std::vector<MIB_TCPROW>* to = &scratch;
     for (int pass = 0; pass < last; ++pass) {
         const int digit = passes.digits[static_cast<size_t>(pass)];
-        auto& next = passes.starts[static_cast<size_t>(pass)];
-        for (const MIB_TCPROW& row : *from)
-            (*to)[next[KeyByte(row, digit)]++] = row;
+        Places next = PlacesIn(to->data(), passes.starts[static_cast<size_t>(pass)]);
+        Scatter(from->data(), from->size(), next, digit);
         std::swap(from, to);
     }
     return *from;
@@ -129,26 +151,29 @@ void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows,
     const int asideDigit = passes.digits[static_cast<size_t>(passes.count - 1)];
 
     // The first pass, noting where it put each row to set aside (no more than the counts said).
-    std::array<uint32_t, kMaxAside + 1> at;
+    std::array<MIB_TCPROW*, kMaxAside + 1> at;
     size_t aside = 0;
     {
-        const int digit = passes.digits[0];
-        auto& next = passes.starts[0];
+        Places next = PlacesIn(scratch, passes.starts[0]);
+        const size_t offset = kKeyByteOffsets[static_cast<size_t>(passes.digits[0])];
+        const size_t asideOffset = kKeyByteOffsets[static_cast<size_t>(asideDigit)];
         for (const MIB_TCPROW& row : rows) {
-            const uint32_t place = next[KeyByte(row, digit)]++;
-            scratch[place] = row;
-            if (KeyByte(row, asideDigit) != value && aside < kMaxAside)
-                at[aside++] = place;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&row);
+            uint8_t*& place = next[bytes[offset]];
+            std::memcpy(place, &row, sizeof row);
+            if (bytes[asideOffset] != value && aside < kMaxAside)
+                at[aside++] = reinterpret_cast<MIB_TCPROW*>(place);
+            place += sizeof row;
         }
     }
     // In the order the first pass left them, which keeps rows of equal keys as they came.
     std::sort(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(aside));
-    at[aside] = static_cast<uint32_t>(total);
+    at[aside] = scratch + total;
     std::array<MIB_TCPROW, kMaxAside> few;
     std::array<std::array<uint64_t, 2>, kMaxAside> keys;
     size_t before = 0;  // the few that go before all others
     for (size_t i = 0; i < aside; ++i) {
-        few[i] = scratch[at[i]];
+        few[i] = *at[i];
         keys[i] = KeyOf(few[i]);
         before += KeyByte(few[i], asideDigit) < value ? 1 : 0;
         for (size_t j = i; j > 0 && keys[j] < keys[j - 1]; --j) {
@@ -186,9 +211,13 @@ void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows,
     out += before * sizeof(MIB_TCPROW);
     if (left == 0) {
         // The others are in order already: the first pass's rows, the few left out.
-        for (size_t i = 0, from = 0; i <= aside; from = at[i++] + 1) {
-            std::memcpy(out, scratch + from, (at[i] - from) * sizeof(MIB_TCPROW));
-            out += (at[i] - from) * sizeof(MIB_TCPROW);
+        const MIB_TCPROW* from = scratch;
+        for (size_t i = 0; i <= aside; ++i) {
+            const auto n = static_cast<size_t>(at[i] - from);
+            std::memcpy(out, from, n * sizeof(MIB_TCPROW));
+            out += n * sizeof(MIB_TCPROW);
+            if (i < aside)
+                from = at[i] + 1;
         }
         return;
     }
@@ -197,23 +226,17 @@ void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows,
     for (int i = 0; i < left; ++i) {
         const int pass = order[static_cast<size_t>(i)];
         const int digit = passes.digits[static_cast<size_t>(pass)];
-        auto& next = passes.starts[static_cast<size_t>(pass)];
-        const bool last = i + 1 == left;
-        auto move = [&](const MIB_TCPROW* from, size_t n) {
-            if (last) {
-                for (size_t r = 0; r < n; ++r)
-                    std::memcpy(out + size_t {next[KeyByte(from[r], digit)]++} * sizeof(MIB_TCPROW), &from[r],
-                        sizeof(MIB_TCPROW));
-            } else {
-                for (size_t r = 0; r < n; ++r)
-                    other[next[KeyByte(from[r], digit)]++] = from[r];
-            }
-        };
+        Places next = PlacesIn(
+            i + 1 == left ? static_cast<void*>(out) : other, passes.starts[static_cast<size_t>(pass)]);
         if (i == 0) {
-            for (size_t k = 0, from = 0; k <= aside; from = at[k++] + 1)
-                move(scratch + from, at[k] - from);
+            const MIB_TCPROW* from = scratch;
+            for (size_t k = 0; k <= aside; ++k) {
+                Scatter(from, static_cast<size_t>(at[k] - from), next, digit);
+                if (k < aside)
+                    from = at[k] + 1;
+            }
         } else {
-            move(scratch, kept);
+            Scatter(scratch, kept, next, digit);
         }
         std::swap(scratch, other);
     }
@@ -261,10 +284,8 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, vo
     out += kTableCountBytes;
     // The last pass lays each row straight into its place in the table.
     const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
-    const int digit = passes.digits[static_cast<size_t>(passes.count - 1)];
-    auto& next = passes.starts[static_cast<size_t>(passes.count - 1)];
-    for (const MIB_TCPROW& row : from)
-        std::memcpy(out + size_t {next[KeyByte(row, digit)]++} * sizeof(MIB_TCPROW), &row, sizeof row);
+    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
+    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
 }
 
 uint64_t TableBytes(TableKind kind, size_t rows)
