@@ -35,7 +35,18 @@ void TConnectionIndex::Clear()
     }
     if (count_ == 0)
         return;
-    std::fill(slots_.begin(), slots_.end(), kFree);
+    // Four slots a turn: a table of many rows has a few slots a row to free each refresh.
+    TSlot* const slots = slots_.data();
+    const size_t size = slots_.size();
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        slots[i] = kFree;
+        slots[i + 1] = kFree;
+        slots[i + 2] = kFree;
+        slots[i + 3] = kFree;
+    }
+    for (; i < size; ++i)
+        slots[i] = kFree;
     count_ = 0;
 }
 

@@ -5,8 +5,6 @@
 
 TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))
 {
-    if (!seams_.Clock)
-        seams_.Clock = ReadSystemClock;
     regional_ = seams_.Regional ? *seams_.Regional : ReadSystemRegionalSettings();
     if (!seams_.WarningBox) {
         ownWarningBox_ = CreateWarningBox(*this);
@@ -33,12 +31,19 @@ void TForm1::BindEvents()
 void TForm1::FormCreate(TObject* Sender)
 {
     SetCaption(Caption() + " 1.0");
-    const TMoment now = LocalMoment(seams_.Clock());
+    const TMoment now = LocalMoment(Now());
     stStart->SetCaption("TCP connection history since : " + DateTimeText(regional_, now));
     sbClearClick(Sender);
 }
 
+// The system's clock called directly unless a seam stands in for it: one reading per
+// written row, which a table of many rows pays for.
+std::chrono::system_clock::time_point TForm1::Now() const
+{
+    return seams_.Clock ? seams_.Clock() : ReadSystemClock();
+}
+
 const TRowStamp& TForm1::StampNow()
 {
-    return stamps_->At(seams_.Clock());
+    return stamps_->At(Now());
 }

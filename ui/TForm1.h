@@ -58,6 +58,7 @@ public:
 private:
     void BuildControls();
     void BindEvents();
+    std::chrono::system_clock::time_point Now() const;
     const TRowStamp& StampNow();
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;

@@ -100,6 +100,75 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
     }
 }
 
+TEST(TableLayout, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOthersShare)
+{
+    // Thousands of connections on loopback addresses beside a few listeners on 0.0.0.0 (the
+    // local address's first byte: the last pass) or with the remote end 0.0.0.0 (a byte in the
+    // middle of the key), some of them sharing keys; the few sort first, last and among the
+    // others. Each case against a stable comparison sort.
+    struct Case {
+        const char* name;
+        size_t rows;
+        size_t wildcardLocal;  // rows on 0.0.0.0, remote 0.0.0.0:0
+        size_t wildcardRemote;  // rows on 127.0.0.x, remote 0.0.0.0:0
+        uint32_t otherLocal;  // a few more on this local address (0: none)
+    };
+    const Case cases[] = {
+        {"listeners on the wildcard address", 5000, 8, 0, 0},
+        {"listeners on loopback addresses", 5000, 0, 32, 0},
+        {"both kinds of listeners", 6400, 40, 60, 0},
+        {"a few rows after all others", 5000, 0, 10, 0xFF0000C0u},
+        {"too many to set aside", 3000, 30, 30, 0},
+        {"one of each", 200, 1, 1, 0},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MIB_TCPROW> rows(c.rows);
+        for (MIB_TCPROW& row : rows) {
+            row.dwState = static_cast<uint32_t>(random() % 3 + 1);
+            row.dwLocalAddr = htonl(0x7F000001u + static_cast<uint32_t>(random() % 4));
+            row.dwLocalPort = htons(static_cast<uint16_t>(8000 + random() % 8));
+            row.dwRemoteAddr = htonl(0x7F000001u + static_cast<uint32_t>(random() % 4));
+            row.dwRemotePort = htons(static_cast<uint16_t>(10000 + random() % 3000));
+        }
+        size_t at = 0;
+        for (size_t i = 0; i < c.wildcardLocal; ++i, at += 97) {
+            MIB_TCPROW& row = rows[at % rows.size()];
+            row.dwLocalAddr = 0;
+            row.dwRemoteAddr = 0;
+            row.dwRemotePort = 0;
+            row.dwLocalPort = htons(static_cast<uint16_t>(8000 + i % 5));  // some keys twice
+        }
+        for (size_t i = 0; i < c.wildcardRemote; ++i, at += 89) {
+            MIB_TCPROW& row = rows[at % rows.size()];
+            row.dwRemoteAddr = 0;
+            row.dwRemotePort = 0;
+        }
+        if (c.otherLocal != 0)
+            for (size_t i = 0; i < 3; ++i, at += 71)
+                rows[at % rows.size()].dwLocalAddr = c.otherLocal;
+        auto reference = rows;
+        auto key = [](const MIB_TCPROW& r) {
+            return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
+                ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
+        };
+        std::stable_sort(reference.begin(), reference.end(),
+            [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+        std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
+        sockettables::SortScratch scratch;
+        sockettables::WriteSortedTcpTable(rows, scratch, table.data());
+        uint32_t count;
+        std::memcpy(&count, table.data(), 4);
+        ASSERT_EQ(count, reference.size());
+        for (size_t i = 0; i < reference.size(); ++i) {
+            MIB_TCPROW written;
+            std::memcpy(&written, table.data() + 4 + i * sizeof written, sizeof written);
+            ASSERT_TRUE(Same(written, reference[i])) << "row " << i;
+        }
+    }
+}
+
 TEST(TableLayout, TablesHoldTheCountThenTheRows)
 {
     const std::vector<MIB_TCPROW> rows = {

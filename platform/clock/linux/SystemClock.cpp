@@ -8,7 +8,7 @@
 
 std::chrono::system_clock::time_point ReadSystemClock()
 {
-    timespec now {};
+    timespec now;  // filled by the call, read only when it succeeds
     if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
         return std::chrono::system_clock::now();
     const auto sinceEpoch = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);

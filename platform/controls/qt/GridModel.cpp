@@ -71,20 +71,6 @@ void TGridModel::NoteColumnTitlesChanged()
     emit headerDataChanged(Qt::Horizontal, 0, grid_.ColCount() - 1);
 }
 
-void TGridModel::NoteRowsWritten(int first, int last)
-{
-    if (first > last)
-        return;
-    dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
-    dirtyLast_ = std::max(dirtyLast_, last);
-    Queue();
-}
-
-void TGridModel::NoteRowCountChanged()
-{
-    Queue();
-}
-
 void TGridModel::Queue()
 {
     if (queued_)

@@ -4,6 +4,8 @@
 // the event loop: rows inserted or removed for the change of the row count, and one
 // dataChanged for the rows written since the last publication.
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 
 class TStringGrid;
@@ -19,9 +21,22 @@ public:
     // The columns' titles, which name them for a screen reader (the view shows no header).
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Called by the grid on every change; queues one publication.
-    void NoteRowsWritten(int first, int last);
-    void NoteRowCountChanged();
+    // Called by the grid on every change; queues one publication. Inline: a refresh calls
+    // them for each row it writes, and a publication is mostly queued already.
+    void NoteRowsWritten(int first, int last)
+    {
+        if (first > last)
+            return;
+        dirtyFirst_ = dirtyFirst_ < 0 ? first : std::min(dirtyFirst_, first);
+        dirtyLast_ = std::max(dirtyLast_, last);
+        if (!queued_)
+            Queue();
+    }
+    void NoteRowCountChanged()
+    {
+        if (!queued_)
+            Queue();
+    }
     void NoteColumnTitlesChanged();
     // Publishes now what is queued (also run from the event loop).
     void Publish();

@@ -47,10 +47,29 @@ bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector
     if (Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_family)) != AF_INET6)
         return false;
     constexpr size_t kId = offsetof(inet_diag_msg, id);
-    Ipv6Row socket;
-    socket.State = TcpStateCode(Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_state)));
-    if (kind == TableKind::Tcp && socket.State == 0)
+    const DWORD state = TcpStateCode(Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_state)));
+    if (kind == TableKind::Tcp && state == 0)
         return true;
+    constexpr size_t kSrc = kId + offsetof(inet_diag_sockid, idiag_src);
+    constexpr size_t kDst = kId + offsetof(inet_diag_sockid, idiag_dst);
+    // Most rows of such a table: a connection with both ends IPv4-mapped, whose prefixes are
+    // checked as words and whose IPv4 addresses are read straight into the row.
+    if ((Load<uint64_t>(at + kSrc) | Load<uint64_t>(at + kDst)) == 0 &&
+        ((Load<uint32_t>(at + kSrc + 8) ^ ipv4row::kMappedMark) |
+            (Load<uint32_t>(at + kDst + 8) ^ ipv4row::kMappedMark)) == 0) {
+        MIB_TCPROW row {};
+        row.dwLocalAddr = Load<uint32_t>(at + kSrc + 12);
+        row.dwLocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
+        if (kind == TableKind::Tcp) {
+            row.dwState = state;
+            row.dwRemoteAddr = Load<uint32_t>(at + kDst + 12);
+            row.dwRemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
+        }
+        rows.push_back(row);
+        return true;
+    }
+    Ipv6Row socket;
+    socket.State = state;
     std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
     std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
     socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));

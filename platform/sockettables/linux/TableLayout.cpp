@@ -39,10 +39,34 @@ inline uint32_t KeyByte(const MIB_TCPROW& row, int digit)
     return reinterpret_cast<const unsigned char*>(&row)[kKeyByteOffsets[static_cast<size_t>(digit)]];
 }
 
+// Where a pass puts the next row of each byte value: pointers, which save the row's offset
+// arithmetic on every row of every pass.
+using Places = std::array<uint8_t*, 256>;
+
+Places PlacesIn(void* to, const std::array<uint32_t, 256>& start)
+{
+    Places places;
+    for (size_t value = 0; value < 256; ++value)
+        places[value] = static_cast<uint8_t*>(to) + size_t {start[value]} * sizeof(MIB_TCPROW);
+    return places;
+}
+
+// Puts each of `count` rows from `from` in its place by key byte `digit`.
+inline void Scatter(const MIB_TCPROW* from, size_t count, Places& next, int digit)
+{
+    const size_t offset = kKeyByteOffsets[static_cast<size_t>(digit)];
+    for (const MIB_TCPROW* const end = from + count; from != end; ++from) {
+        uint8_t*& place = next[reinterpret_cast<const unsigned char*>(from)[offset]];
+        std::memcpy(place, from, sizeof(MIB_TCPROW));
+        place += sizeof(MIB_TCPROW);
+    }
+}
+
 // The passes of a stable least-significant-byte-first radix sort: linear in the rows, where a
 // comparison sort of 100,000 rows costs several times more. Bytes that every row shares
 // (loopback and wildcard addresses are common) take no pass.
 struct SortPasses {
+    std::array<std::array<uint32_t, 256>, kKeyBytes> counts;  // rows per byte value, per digit
     std::array<std::array<uint32_t, 256>, kKeyBytes> starts;  // first position per byte value
     std::array<int, kKeyBytes> digits;
     int count = 0;
@@ -50,7 +74,8 @@ struct SortPasses {
 
 void PlanPasses(const std::vector<MIB_TCPROW>& rows, SortPasses& passes)
 {
-    std::array<std::array<uint32_t, 256>, kKeyBytes> counts {};
+    auto& counts = passes.counts;
+    counts = {};
     for (const MIB_TCPROW& row : rows)
         for (int digit = 0; digit < kKeyBytes; ++digit)
             ++counts[static_cast<size_t>(digit)][KeyByte(row, digit)];
@@ -77,12 +102,143 @@ std::vector<MIB_TCPROW>& RunPasses(
     std::vector<MIB_TCPROW>* to = &scratch;
     for (int pass = 0; pass < last; ++pass) {
         const int digit = passes.digits[static_cast<size_t>(pass)];
-        auto& next = passes.starts[static_cast<size_t>(pass)];
-        for (const MIB_TCPROW& row : *from)
-            (*to)[next[KeyByte(row, digit)]++] = row;
+        Places next = PlacesIn(to->data(), passes.starts[static_cast<size_t>(pass)]);
+        Scatter(from->data(), from->size(), next, digit);
         std::swap(from, to);
     }
     return *from;
+}
+
+// Rows set aside from the sort: where the last pass's byte (the key's most significant byte
+// that differs) is the same for all rows but a few (listeners on 0.0.0.0 among thousands of
+// connections on loopback or real addresses), those few are taken out in the first pass and
+// sorted on their own, to go before or after all others; the others need neither that pass
+// nor any other whose byte only the few made differ (a listener's remote 0.0.0.0).
+constexpr size_t kMaxAside = 256;
+constexpr size_t kAsideShare = 64;  // at most one row in this many set aside
+
+// The byte most rows have in the last pass's digit, when the rows without it are few enough
+// to set aside; else -1.
+int AsideValue(const SortPasses& passes, size_t rows)
+{
+    if (passes.count < 2)
+        return -1;
+    const auto& count =
+        passes.counts[static_cast<size_t>(passes.digits[static_cast<size_t>(passes.count - 1)])];
+    const auto most = std::max_element(count.begin(), count.end());
+    if (rows - *most > std::min(kMaxAside, rows / kAsideShare))
+        return -1;
+    return static_cast<int>(most - count.begin());
+}
+
+// The key as two numbers, most significant first, for the rows set aside.
+std::array<uint64_t, 2> KeyOf(const MIB_TCPROW& row)
+{
+    std::array<uint64_t, 2> key {};
+    for (int digit = kKeyBytes - 1; digit >= 0; --digit) {
+        uint64_t& half = key[digit >= kKeyBytes / 2 ? 0 : 1];
+        half = half << 8 | KeyByte(row, digit);
+    }
+    return key;
+}
+
+void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows, SortPasses& passes,
+    uint32_t value, uint8_t* table)
+{
+    const size_t total = rows.size();
+    MIB_TCPROW* scratch = scratchRows.For(total).data();
+    const int asideDigit = passes.digits[static_cast<size_t>(passes.count - 1)];
+
+    // The first pass, noting where it put each row to set aside (no more than the counts said).
+    std::array<MIB_TCPROW*, kMaxAside + 1> at;
+    size_t aside = 0;
+    {
+        Places next = PlacesIn(scratch, passes.starts[0]);
+        const size_t offset = kKeyByteOffsets[static_cast<size_t>(passes.digits[0])];
+        const size_t asideOffset = kKeyByteOffsets[static_cast<size_t>(asideDigit)];
+        for (const MIB_TCPROW& row : rows) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&row);
+            uint8_t*& place = next[bytes[offset]];
+            std::memcpy(place, &row, sizeof row);
+            if (bytes[asideOffset] != value && aside < kMaxAside)
+                at[aside++] = reinterpret_cast<MIB_TCPROW*>(place);
+            place += sizeof row;
+        }
+    }
+    // In the order the first pass left them, which keeps rows of equal keys as they came.
+    std::sort(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(aside));
+    at[aside] = scratch + total;
+    std::array<MIB_TCPROW, kMaxAside> few;
+    std::array<std::array<uint64_t, 2>, kMaxAside> keys;
+    size_t before = 0;  // the few that go before all others
+    for (size_t i = 0; i < aside; ++i) {
+        few[i] = *at[i];
+        keys[i] = KeyOf(few[i]);
+        before += KeyByte(few[i], asideDigit) < value ? 1 : 0;
+        for (size_t j = i; j > 0 && keys[j] < keys[j - 1]; --j) {
+            std::swap(keys[j], keys[j - 1]);
+            std::swap(few[j], few[j - 1]);
+        }
+    }
+    const size_t kept = total - aside;
+
+    // The passes between the first and the last, counted without the few; those whose byte
+    // the others all share are left out.
+    std::array<int, kKeyBytes> order {};
+    int left = 0;
+    for (int pass = 1; pass + 1 < passes.count; ++pass) {
+        const int digit = passes.digits[static_cast<size_t>(pass)];
+        auto count = passes.counts[static_cast<size_t>(digit)];
+        for (size_t i = 0; i < aside; ++i)
+            --count[KeyByte(few[i], digit)];
+        if (std::find(count.begin(), count.end(), kept) != count.end())
+            continue;
+        auto& start = passes.starts[static_cast<size_t>(pass)];
+        uint32_t offset = 0;
+        for (size_t v = 0; v < 256; ++v)
+            start[v] = std::exchange(offset, offset + count[v]);
+        order[static_cast<size_t>(left++)] = pass;
+    }
+
+    const auto count = static_cast<uint32_t>(total);
+    std::memcpy(table, &count, sizeof count);
+    uint8_t* out = table + kTableCountBytes;
+    for (size_t i = 0; i < before; ++i)
+        std::memcpy(out + i * sizeof(MIB_TCPROW), &few[i], sizeof(MIB_TCPROW));
+    for (size_t i = before; i < aside; ++i)
+        std::memcpy(out + (kept + i) * sizeof(MIB_TCPROW), &few[i], sizeof(MIB_TCPROW));
+    out += before * sizeof(MIB_TCPROW);
+    if (left == 0) {
+        // The others are in order already: the first pass's rows, the few left out.
+        const MIB_TCPROW* from = scratch;
+        for (size_t i = 0; i <= aside; ++i) {
+            const auto n = static_cast<size_t>(at[i] - from);
+            std::memcpy(out, from, n * sizeof(MIB_TCPROW));
+            out += n * sizeof(MIB_TCPROW);
+            if (i < aside)
+                from = at[i] + 1;
+        }
+        return;
+    }
+    // The next pass reads the first's rows around the few; the last writes the table.
+    MIB_TCPROW* other = rows.data();
+    for (int i = 0; i < left; ++i) {
+        const int pass = order[static_cast<size_t>(i)];
+        const int digit = passes.digits[static_cast<size_t>(pass)];
+        Places next = PlacesIn(
+            i + 1 == left ? static_cast<void*>(out) : other, passes.starts[static_cast<size_t>(pass)]);
+        if (i == 0) {
+            const MIB_TCPROW* from = scratch;
+            for (size_t k = 0; k <= aside; ++k) {
+                Scatter(from, static_cast<size_t>(at[k] - from), next, digit);
+                if (k < aside)
+                    from = at[k] + 1;
+            }
+        } else {
+            Scatter(scratch, kept, next, digit);
+        }
+        std::swap(scratch, other);
+    }
 }
 
 }  // namespace
@@ -113,6 +269,10 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, vo
     SortPasses passes;
     if (rows.size() >= 2)
         PlanPasses(rows, passes);
+    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
+        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), static_cast<uint8_t*>(table));
+        return;
+    }
     if (passes.count == 0) {
         WriteTable(TableKind::Tcp, rows, table);
         return;
@@ -123,10 +283,8 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, vo
     out += kTableCountBytes;
     // The last pass lays each row straight into its place in the table.
     const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
-    const int digit = passes.digits[static_cast<size_t>(passes.count - 1)];
-    auto& next = passes.starts[static_cast<size_t>(passes.count - 1)];
-    for (const MIB_TCPROW& row : from)
-        std::memcpy(out + size_t {next[KeyByte(row, digit)]++} * sizeof(MIB_TCPROW), &row, sizeof row);
+    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
+    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
 }
 
 }  // namespace sockettables
