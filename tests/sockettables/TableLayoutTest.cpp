@@ -30,6 +30,19 @@ MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t r
     return row;
 }
 
+// The rows in the tables' order by a plain stable comparison sort: the model the radix sort is
+// held to.
+std::vector<MIB_TCPROW> ComparisonSorted(std::vector<MIB_TCPROW> rows)
+{
+    auto key = [](const MIB_TCPROW& r) {
+        return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
+            ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
+    };
+    std::stable_sort(
+        rows.begin(), rows.end(), [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+    return rows;
+}
+
 bool Same(const MIB_TCPROW& a, const MIB_TCPROW& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -74,13 +87,7 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
             row.dwRemoteAddr = pick({0u, 0x0100007Fu, 0x0100000Au, 0x01020304u});
             row.dwRemotePort = htons(static_cast<uint16_t>(random() % 70000));
         }
-        auto reference = rows;
-        auto key = [](const MIB_TCPROW& r) {
-            return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
-                ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
-        };
-        std::stable_sort(reference.begin(), reference.end(),
-            [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+        const auto reference = ComparisonSorted(rows);
         // The sort that writes the table as it goes lays out the same rows.
         auto unsorted = rows;
         std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
@@ -148,13 +155,7 @@ TEST(TableLayout, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOther
         if (c.otherLocal != 0)
             for (size_t i = 0; i < 3; ++i, at += 71)
                 rows[at % rows.size()].dwLocalAddr = c.otherLocal;
-        auto reference = rows;
-        auto key = [](const MIB_TCPROW& r) {
-            return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
-                ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
-        };
-        std::stable_sort(reference.begin(), reference.end(),
-            [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
+        const auto reference = ComparisonSorted(rows);
         std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
         sockettables::SortScratch scratch;
         sockettables::WriteSortedTcpTable(rows, scratch, table.data());

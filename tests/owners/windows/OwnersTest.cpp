@@ -14,6 +14,7 @@
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/windows/OwnerOfRow.h"
 #include "platform/owners/windows/ProcessImage.h"
+#include "tests/owners/windows/OwnPath.h"
 #include "tests/sockettables/windows/WinSockets.h"
 #include "tests/support/OwnersPrinting.h"
 
@@ -32,17 +33,6 @@ template <typename Done> void WaitFor(Done done)
 {
     for (int wait = 0; wait < 200 && !done(); ++wait)
         Sleep(50);
-}
-
-std::string OwnPath()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
 }
 
 // The owner's pid the system's own table reports for a listener or a connection; none when

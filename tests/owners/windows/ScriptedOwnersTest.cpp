@@ -16,6 +16,7 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/windows/OwnerTableCall.h"
+#include "tests/owners/windows/OwnPath.h"
 #include "tests/support/OwnersPrinting.h"
 
 namespace {
@@ -91,17 +92,6 @@ ULONG ScriptedTable(void* table, ULONG* size, ULONG family, TCP_TABLE_CLASS kind
     default:
         return ERROR_INVALID_PARAMETER;
     }
-}
-
-std::string OwnPath()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
 }
 
 uint64_t OwnStart()
