@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 
-// Rows of a socket table that are never given back, however long they stay unused: a table
-// of a few thousand connections keeps its storage from refresh to refresh.
-constexpr size_t kKeptTableRows = 4096;
-
 class TSpareCapacity final {
 public:
     // `floor`: capacity that is never given back.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Strings.h"
+#include "platform/sockettables/ByteOrder.h"
 
 struct TTcpConnStatus {
     std::string LocalAddress;
@@ -43,7 +44,7 @@ inline constexpr std::array<std::string_view, 12> TcpStateNames = {
 std::string FormatIpAddress(uint32_t address);
 inline uint32_t SwapPortBytes(uint32_t field)
 {
-    return ((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu);
+    return sockettables::PortOfField(field);
 }
 std::string PortToServiceText(int32_t port);
 std::string SystemErrorText(uint32_t code);

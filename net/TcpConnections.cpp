@@ -6,15 +6,11 @@
 #include "common/TextStore.h"
 #include "net/IPHelper.h"
 #include "net/RecordTexts.h"
+#include "platform/sockettables/ListedStates.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace {
-
-constexpr bool IsTaken(uint32_t state)
-{
-    return state == MIB_TCP_STATE_LISTEN || state == MIB_TCP_STATE_ESTAB;
-}
 
 int32_t PortOf(uint32_t field)
 {
@@ -59,14 +55,14 @@ size_t FillRecords(std::vector<TTcpConnStatus>& list)
     if (list.capacity() < rows) {
         size_t taken = 0;
         for (size_t i = 0; i < rows; ++i) {
-            taken += IsTaken(table.RowAt<MIB_TCPTABLE>(i).dwState) ? 1 : 0;
+            taken += sockettables::IsListedTcpState(table.RowAt<MIB_TCPTABLE>(i).dwState) ? 1 : 0;
         }
         list.reserve(taken);
     }
     size_t filled = 0;
     for (size_t i = 0; i < rows; ++i) {
         const auto row = table.RowAt<MIB_TCPTABLE>(i);
-        if (!IsTaken(row.dwState)) {
+        if (!sockettables::IsListedTcpState(row.dwState)) {
             continue;
         }
         if (filled == list.size()) {

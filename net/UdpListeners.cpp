@@ -2,7 +2,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace {
 

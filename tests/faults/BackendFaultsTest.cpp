@@ -15,7 +15,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 #include "tests/faults/FaultCases.h"
 #include "tests/faults/ScriptedTransport.h"
 #include "tests/support/DiagReplies.h"

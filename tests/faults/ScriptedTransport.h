@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 
 namespace faults {
 

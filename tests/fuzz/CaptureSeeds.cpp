@@ -15,8 +15,8 @@
 #include <linux/netlink.h>
 #include <sys/socket.h>
 
-#include "platform/sockettables/linux/DiagDump.h"
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/sockdiag/Dump.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 #include "tests/fuzz/DiagSeed.h"
 #include "tests/live/Namespace.h"
 #include "tests/live/Sockets.h"

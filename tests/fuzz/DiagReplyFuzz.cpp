@@ -16,8 +16,8 @@
 
 #include <linux/netlink.h>
 
-#include "platform/sockettables/linux/DiagReply.h"
-#include "platform/sockettables/linux/TableLayout.h"
+#include "platform/sockettables/kit/RowOrder.h"
+#include "platform/sockettables/linux/sockdiag/Reply.h"
 #include "tests/fuzz/DiagSeed.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sockettables/linux/ProcNet.h"
-#include "platform/sockettables/linux/TableLayout.h"
+#include "platform/sockettables/kit/RowOrder.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 #include "tests/live/NamespaceTest.h"
 #include "tests/live/Sockets.h"
 #include "tests/live/SsTable.h"

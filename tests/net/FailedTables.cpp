@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace failed_tables {
 

@@ -12,7 +12,7 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
-#include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/sockdiag/Reply.h"
 #include "tests/support/DiagReplies.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sockettables/Ipv4Row.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
-#include "platform/sockettables/TableReadCounts.h"
+#include "platform/sockettables/reader/ReadTally.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/linux/OwnerFinder.h"
-#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 
 namespace owners {
 

@@ -14,6 +14,7 @@
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/linux/DirectoryEntries.h"
 #include "platform/owners/linux/SocketLookup.h"
+#include "platform/sockettables/kit/IpFamily.h"
 
 namespace owners {
 

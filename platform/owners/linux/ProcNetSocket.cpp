@@ -6,7 +6,7 @@
 #include <netinet/tcp.h>
 
 #include "platform/linux/WholeFile.h"
-#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 
 namespace owners {
 

@@ -8,6 +8,7 @@
 
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/owners/linux/SocketLookup.h"
+#include "platform/sockettables/kit/IpFamily.h"
 
 namespace owners {
 

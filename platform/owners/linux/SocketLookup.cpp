@@ -14,10 +14,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "platform/sockettables/Ipv4Row.h"
-#include "platform/sockettables/linux/DiagReply.h"
-#include "platform/sockettables/linux/DiagRequest.h"
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/linux/sockdiag/Reply.h"
+#include "platform/sockettables/linux/sockdiag/Request.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 
 namespace owners {
 

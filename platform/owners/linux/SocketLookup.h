@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/sockettables/kit/IpFamily.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace owners {

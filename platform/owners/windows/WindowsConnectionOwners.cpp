@@ -21,8 +21,8 @@
 #include "platform/owners/windows/OwnerOfRow.h"
 #include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
-#include "platform/sockettables/Ipv4Row.h"
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace owners {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sockettables/ByteOrder.h"
 #include "platform/sockettables/SocketTables.h"
 
 namespace fake {
@@ -80,10 +81,7 @@ constexpr uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
     return uint32_t {a} | uint32_t {b} << 8 | uint32_t {c} << 16 | uint32_t {d} << 24;
 }
-constexpr uint32_t PortField(uint16_t port)
-{
-    return uint32_t(port >> 8) | uint32_t(port & 0xFFu) << 8;
-}
+using sockettables::PortField;
 constexpr MIB_TCPROW TcpRow(
     uint32_t state, uint32_t localAddr, uint16_t localPort, uint32_t remoteAddr, uint16_t remotePort)
 {

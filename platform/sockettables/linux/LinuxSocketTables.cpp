@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableHandOver.h"
-#include "platform/sockettables/linux/DiagDump.h"
-#include "platform/sockettables/linux/ProcNet.h"
-#include "platform/sockettables/linux/ResultCodes.h"
-#include "platform/sockettables/linux/TableLayout.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
+#include "platform/sockettables/kit/HandOver.h"
+#include "platform/sockettables/kit/RowOrder.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
+#include "platform/sockettables/linux/sockdiag/Dump.h"
 
 namespace {
 

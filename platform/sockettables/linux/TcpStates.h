@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/sockettables/ListedStates.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableRows.h"
 
 namespace sockettables {
 
@@ -41,17 +41,16 @@ constexpr uint32_t TcpStateCode(uint32_t kernelState)
     }
 }
 
-// The TCP states whose rows the reader lists, listening and established: as a sock_diag
-// state mask of kernel states, and as a test on the table's codes.
-constexpr uint32_t kListedKernelTcpStates = 1u << 10 | 1u << 1;  // TCP_LISTEN, TCP_ESTABLISHED
-constexpr bool IsListedTcpState(uint32_t code)
+// The sock_diag state mask of the kernel states whose rows the reader lists.
+constexpr uint32_t ListedKernelTcpStates()
 {
-    return code == MIB_TCP_STATE_LISTEN || code == MIB_TCP_STATE_ESTAB;
+    uint32_t mask = 0;
+    for (uint32_t state = 1; state < 32; ++state)
+        if (IsListedTcpState(TcpStateCode(state)))
+            mask |= 1u << state;
+    return mask;
 }
-static_assert(TcpStateCode(10) == MIB_TCP_STATE_LISTEN && TcpStateCode(1) == MIB_TCP_STATE_ESTAB);
-
-// The sockets a dump or a /proc/net file holds: IPv4 ones, or IPv6 ones (of which the tables
-// take the IPv4 connections, Ipv4RowOf).
-enum class IpFamily { Inet, Inet6 };
+constexpr uint32_t kListedKernelTcpStates = ListedKernelTcpStates();
+static_assert(kListedKernelTcpStates == (1u << 10 | 1u << 1));  // TCP_LISTEN, TCP_ESTABLISHED
 
 }  // namespace sockettables

@@ -7,8 +7,8 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/sockettables/Ipv4Row.h"
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace sockettables {
 namespace {

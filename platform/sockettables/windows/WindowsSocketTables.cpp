@@ -7,7 +7,8 @@
 #include "common/SpareCapacity.h"
 #include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableHandOver.h"
+#include "platform/sockettables/kit/HandOver.h"
+#include "platform/sockettables/kit/KeptRows.h"
 #include "platform/sockettables/windows/SystemRows.h"
 #include "platform/sockettables/windows/SystemTableCalls.h"
 
@@ -42,7 +43,7 @@ public:
 private:
     const TableKind kind_;
     std::vector<MIB_TCPROW> mapped_;  // the IPv6 table's IPv4 rows, kept from reading to reading
-    TSpareCapacity spare_ {kKeptTableRows};  // gives their storage back after a spike
+    TSpareCapacity spare_ {sockettables::kKeptTableRows};  // gives their storage back after a spike
 };
 
 SystemTable tcpRows {TableKind::Tcp};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/owners/linux/OwnerFinder.h"
+#include "platform/sockettables/kit/IpFamily.h"
 #include "tests/support/OwnersPrinting.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/DiagRequest.h"
+#include "platform/sockettables/linux/sockdiag/Request.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/sockettables/Ipv4Row.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,6 +9,8 @@
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 
+#include "platform/sockettables/kit/IpFamily.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {

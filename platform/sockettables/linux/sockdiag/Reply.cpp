@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/DiagReply.h"
+#include "platform/sockettables/linux/sockdiag/Reply.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
-#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
 
 namespace sockettables {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
 
 #include <cerrno>
 

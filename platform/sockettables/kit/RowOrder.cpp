@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/TableLayout.h"
+#include "platform/sockettables/kit/RowOrder.h"
 
 #include <algorithm>
 #include <array>

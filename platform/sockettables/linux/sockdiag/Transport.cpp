@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 
 #include <atomic>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "platform/sockettables/linux/TableLayout.h"
+#include "platform/sockettables/kit/RowOrder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool Same(const MIB_TCPROW& a, const MIB_TCPROW& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
+TEST(RowOrder, SortComparesEachFieldInNetworkOrder)
 {
     // Each row differs from the next in one field, with values whose little-endian reading
     // would order them the other way round.
@@ -70,7 +70,7 @@ TEST(TableLayout, SortComparesEachFieldInNetworkOrder)
         EXPECT_TRUE(Same(rows[i], sorted[i])) << "row " << i;
 }
 
-TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
+TEST(RowOrder, SortAgreesWithAComparisonSortOnRandomRows)
 {
     // Few distinct values per field, so that rows share bytes, fields and whole keys.
     std::mt19937 random(7);
@@ -107,7 +107,7 @@ TEST(TableLayout, SortAgreesWithAComparisonSortOnRandomRows)
     }
 }
 
-TEST(TableLayout, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOthersShare)
+TEST(RowOrder, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOthersShare)
 {
     // Thousands of connections on loopback addresses beside a few listeners on 0.0.0.0 (the
     // local address's first byte: the last pass) or with the remote end 0.0.0.0 (a byte in the

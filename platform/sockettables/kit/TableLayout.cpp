@@ -1,4 +1,4 @@
-#include "platform/sockettables/TableRows.h"
+#include "platform/sockettables/kit/TableLayout.h"
 
 #include <cstring>
 #include <limits>

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/linux/DiagTransport.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/linux/TcpStates.h"
+#include "platform/sockettables/linux/sockdiag/Transport.h"
 
 namespace sockettables {
 

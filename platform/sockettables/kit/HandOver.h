@@ -9,7 +9,8 @@
 
 #include "common/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableRows.h"
+#include "platform/sockettables/kit/KeptRows.h"
+#include "platform/sockettables/kit/TableLayout.h"
 
 namespace sockettables {
 

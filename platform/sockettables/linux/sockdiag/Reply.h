@@ -12,9 +12,11 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 
-#include "platform/sockettables/Ipv4Row.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
+#include "platform/sockettables/kit/IpFamily.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/kit/IpFamily.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {

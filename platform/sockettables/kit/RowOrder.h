@@ -7,7 +7,8 @@
 
 #include "common/SpareCapacity.h"
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableRows.h"
+#include "platform/sockettables/kit/KeptRows.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/linux/TcpStates.h"
 
 namespace sockettables {

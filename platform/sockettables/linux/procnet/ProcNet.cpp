@@ -1,14 +1,14 @@
-#include "platform/sockettables/linux/ProcNet.h"
+#include "platform/sockettables/linux/procnet/ProcNet.h"
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <utility>
 
-#include "platform/sockettables/Ipv4Row.h"
-
 #include "platform/linux/WholeFile.h"
-#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/ByteOrder.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
+#include "platform/sockettables/kit/Ipv4Row.h"
 
 namespace sockettables {
 namespace {
@@ -89,12 +89,6 @@ private:
     std::string_view line_;
     size_t at_ = 0;
 };
-
-// Port as printed (host order) into a port field (network order in the two low bytes).
-uint32_t PortField(uint32_t port)
-{
-    return (port & 0xFF) << 8 | (port >> 8 & 0xFF);
-}
 
 // An address as the kernel prints it: each 32-bit word of it in memory printed with %08X, so
 // the word's value laid in memory again gives the address's bytes.

@@ -1,4 +1,4 @@
-#include "platform/sockettables/TableRead.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "platform/sockettables/linux/DiagDump.h"
+#include "platform/sockettables/linux/sockdiag/Dump.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,9 +12,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "platform/sockettables/linux/DiagReply.h"
-#include "platform/sockettables/linux/DiagRequest.h"
-#include "platform/sockettables/linux/ResultCodes.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
+#include "platform/sockettables/linux/sockdiag/Reply.h"
+#include "platform/sockettables/linux/sockdiag/Request.h"
 
 namespace sockettables {
 namespace {

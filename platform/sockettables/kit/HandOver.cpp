@@ -1,4 +1,4 @@
-#include "platform/sockettables/TableHandOver.h"
+#include "platform/sockettables/kit/HandOver.h"
 
 #include <new>
 

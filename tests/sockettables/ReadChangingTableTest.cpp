@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sockettables/TableRead.h"
 #include "platform/sockettables/fake/FakeSocketTables.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace {
 

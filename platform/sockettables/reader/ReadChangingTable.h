@@ -20,7 +20,7 @@
 #include <type_traits>
 
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/TableReadCounts.h"
+#include "platform/sockettables/reader/ReadTally.h"
 
 // The row type of a table laid out as `Table`: a 32-bit count, then the rows of its member
 // `table`, which start at that member's offset (4 in the TCP and UDP tables, 8 in a table
