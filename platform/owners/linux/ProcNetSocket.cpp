@@ -2,10 +2,8 @@
 
 #include <cerrno>
 
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
-
 #include "platform/linux/WholeFile.h"
+#include "platform/owners/RowEnds.h"
 #include "platform/sockettables/linux/procnet/ProcNet.h"
 
 namespace owners {
@@ -17,11 +15,10 @@ TSocketLookup FindInProcNet(std::string_view text, IpFamily family, const TConne
     TSocketLookup found {TSocketLookup::Missing, 0, 0, family};
     const bool parsed =
         sockettables::ForEachProcNetSocket(text, family, [&](const sockettables::ProcNetSocket& socket) {
-            if (found.Outcome == TSocketLookup::Found || (socket.State == TCP_LISTEN) != ends.Listening)
+            if (found.Outcome == TSocketLookup::Found)
                 return;
             const std::optional<MIB_TCPROW> row = sockettables::RowOfProcNetSocket(socket, family);
-            if (row && row->dwLocalAddr == ends.LocalAddress && row->dwLocalPort == htons(ends.LocalPort) &&
-                row->dwRemoteAddr == ends.RemoteAddress && row->dwRemotePort == htons(ends.RemotePort))
+            if (row && sockettables::IsRowOf(*row, RowEndsOf(ends)))
                 found = {TSocketLookup::Found, socket.Inode, socket.Uid, family};
         });
     return parsed ? found : TSocketLookup {};

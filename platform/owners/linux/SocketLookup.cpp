@@ -14,6 +14,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "platform/owners/RowEnds.h"
+#include "platform/sockettables/ByteOrder.h"
 #include "platform/sockettables/kit/Ipv4Row.h"
 #include "platform/sockettables/linux/sockdiag/Reply.h"
 #include "platform/sockettables/linux/sockdiag/Request.h"
@@ -34,9 +36,7 @@ constexpr int kTimeoutSeconds = 1;
 bool SameConnection(const sockettables::DiagSocket& socket, const TConnectionEnds& ends)
 {
     const std::optional<MIB_TCPROW> row = sockettables::RowOfSocket(socket);
-    return row && row->dwLocalAddr == ends.LocalAddress && row->dwLocalPort == htons(ends.LocalPort) &&
-        row->dwRemoteAddr == ends.RemoteAddress && row->dwRemotePort == htons(ends.RemotePort) &&
-        (socket.State == TCP_LISTEN) == ends.Listening;
+    return row && sockettables::IsRowOf(*row, RowEndsOf(ends));
 }
 
 // The connection's ends as the lookup in `family` takes them: IPv6 asks with their mapped form.
@@ -50,8 +50,8 @@ sockettables::DiagSocketId IdOf(const TConnectionEnds& ends, IpFamily family)
         std::memcpy(id.Local.data(), &ends.LocalAddress, sizeof ends.LocalAddress);
         std::memcpy(id.Remote.data(), &ends.RemoteAddress, sizeof ends.RemoteAddress);
     }
-    id.LocalPort = htons(ends.LocalPort);
-    id.RemotePort = htons(ends.RemotePort);
+    id.LocalPort = static_cast<uint16_t>(sockettables::PortField(ends.LocalPort));
+    id.RemotePort = static_cast<uint16_t>(sockettables::PortField(ends.RemotePort));
     return id;
 }
 

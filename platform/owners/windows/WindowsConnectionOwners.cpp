@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/owners/ConnectionOwners.h"
+#include "platform/owners/RowEnds.h"
 #include "platform/owners/windows/OwnerOfRow.h"
 #include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
@@ -42,12 +43,6 @@ struct TOwnerRow {
     uint32_t Pid = 0;
     uint64_t Created = 0;  // the connection's creation time (FILETIME units); 0: not given
 };
-
-// The table keeps a port in network order in the low 16 bits of its field.
-uint16_t PortOf(DWORD field)
-{
-    return static_cast<uint16_t>(((field & 0xFFu) << 8) | ((field >> 8) & 0xFFu));
-}
 
 std::optional<TOwnerRow> OwnerRowOf(const MIB_TCPROW_OWNER_PID& row)
 {
@@ -90,14 +85,18 @@ std::optional<TOwnerRow> OwnerRowOf(const MIB_TCP6ROW_OWNER_MODULE& row)
 
 bool IsRowOf(const TOwnerRow& row, const TConnectionEnds& ends)
 {
-    if (row.LocalAddr != ends.LocalAddress || PortOf(row.LocalPort) != ends.LocalPort)
+    MIB_TCPROW tableRow {};
+    tableRow.dwState = row.State;
+    tableRow.dwLocalAddr = row.LocalAddr;
+    tableRow.dwLocalPort = row.LocalPort;
+    tableRow.dwRemoteAddr = row.RemoteAddr;
+    tableRow.dwRemotePort = row.RemotePort;
+    if (!sockettables::IsRowOf(tableRow, RowEndsOf(ends)))
         return false;
-    if (ends.Listening)
-        return row.State == MIB_TCP_STATE_LISTEN;  // a listener's remote fields mean nothing
     // A connection waiting out its time after the close is held by no process any more.
-    const bool open = row.State != MIB_TCP_STATE_LISTEN && row.State != MIB_TCP_STATE_TIME_WAIT &&
-        row.State != MIB_TCP_STATE_CLOSED && row.State != MIB_TCP_STATE_DELETE_TCB;
-    return open && row.RemoteAddr == ends.RemoteAddress && PortOf(row.RemotePort) == ends.RemotePort;
+    return ends.Listening ||
+        (row.State != MIB_TCP_STATE_TIME_WAIT && row.State != MIB_TCP_STATE_CLOSED &&
+            row.State != MIB_TCP_STATE_DELETE_TCB);
 }
 
 // A table to read: the address family and the table class.
