@@ -14,7 +14,7 @@ struct TSocketLookup {
     enum {
         Found,
         Missing,  // no such socket
-        NoDiag,  // this kernel has no sock_diag handler for TCP: ask /proc/net/tcp instead
+        NoDiag,  // sock_diag is missing here (sockettables::DiagMissing): ask /proc/net/tcp instead
         Failed,
     } Outcome = Failed;
     uint64_t Inode = 0;  // 0: no process holds the socket (an orphan or a time-wait entry)

@@ -32,8 +32,8 @@ std::unique_ptr<DiagTransport> MakeKernelTransport(int timeoutSeconds = 5);
 
 // The transport a table's dump uses: `own`, unless a test has put another in place.
 DiagTransport& TransportInUse(DiagTransport& own);
-// Puts `transport` in place for both tables (nullptr: each its own again). For tests that
-// call the tables from one thread.
+// Puts `transport` in place for both tables and the owners' lookup (nullptr: each its own
+// again). For tests that call them from one thread.
 void SetDiagTransport(DiagTransport* transport);
 
 // Keeps a transport's socket for one dump and closes it on every way out.
@@ -47,5 +47,10 @@ public:
 private:
     DiagTransport& transport_;
 };
+
+// Opens and binds the transport's socket, setting `portid`: NO_ERROR, or the failure's result
+// code (ResultOfOpen; DiagMissing tells whether sock_diag is missing here). The caller's
+// DiagSession closes it.
+uint32_t OpenDiag(DiagTransport& transport, uint32_t& portid);
 
 }  // namespace sockettables

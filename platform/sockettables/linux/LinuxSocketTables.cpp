@@ -25,7 +25,7 @@ public:
     {
         const uint32_t result =
             sockettables::DumpInetTable(sockettables::TransportInUse(*transport_), kind_, rows);
-        if (sockettables::IsUnsupported(result))
+        if (sockettables::DiagMissing(result))
             return sockettables::ReadProcNet(kind_, rows);
         return result;
     }

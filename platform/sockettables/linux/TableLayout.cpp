@@ -241,6 +241,62 @@ void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows,
     }
 }
 
+// Rows with the same four ends in the order of their state codes, after the sort by the ends: the
+// order is then one over the whole row, so the kernel's order of its sockets never shows. Rows
+// with the same ends are rare (none in the listed states, where a listener's remote end is
+// 0.0.0.0:0 and a connection's is not), so the scan looks at the states first.
+void OrderStatesOfSameEnds(uint8_t* rows, size_t count)
+{
+    constexpr size_t kState = offsetof(MIB_TCPROW, dwState);
+    constexpr size_t kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
+    static_assert(kState == 0 && kEnds == sizeof(DWORD) && sizeof(MIB_TCPROW) == kEnds + 4 * sizeof(DWORD));
+    auto state = [rows](size_t i) {
+        DWORD value;
+        std::memcpy(&value, rows + i * sizeof(MIB_TCPROW) + kState, sizeof value);
+        return value;
+    };
+    auto sameEnds = [rows](size_t i, size_t j) {
+        return std::memcmp(rows + i * sizeof(MIB_TCPROW) + kEnds, rows + j * sizeof(MIB_TCPROW) + kEnds,
+                   sizeof(MIB_TCPROW) - kEnds) == 0;
+    };
+    for (size_t i = 1; i < count; ++i) {
+        if (state(i) >= state(i - 1) || !sameEnds(i, i - 1))
+            continue;
+        MIB_TCPROW row;
+        std::memcpy(&row, rows + i * sizeof(MIB_TCPROW), sizeof row);
+        size_t j = i;
+        for (; j > 0 && state(j - 1) > row.dwState && sameEnds(j - 1, i); --j) { }
+        std::memmove(
+            rows + (j + 1) * sizeof(MIB_TCPROW), rows + j * sizeof(MIB_TCPROW), (i - j) * sizeof(MIB_TCPROW));
+        std::memcpy(rows + j * sizeof(MIB_TCPROW), &row, sizeof row);
+    }
+}
+
+// SortRows by the ends, then WriteTable of the TCP table, in one: the sort's last pass writes
+// the table.
+void WriteSortedByEnds(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, uint8_t* table)
+{
+    SortPasses passes;
+    if (rows.size() >= 2)
+        PlanPasses(rows, passes);
+    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
+        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), table);
+        return;
+    }
+    if (passes.count == 0) {
+        WriteTable(TableKind::Tcp, rows, table);
+        return;
+    }
+    uint8_t* out = table;
+    const auto count = static_cast<uint32_t>(rows.size());
+    std::memcpy(out, &count, sizeof count);
+    out += kTableCountBytes;
+    // The last pass lays each row straight into its place in the table.
+    const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
+    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
+    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
+}
+
 }  // namespace
 
 // Storage stays from sort to sort, unless it has long been far more than the sorts need.
@@ -262,29 +318,14 @@ void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch)
     PlanPasses(rows, passes);
     if (&RunPasses(rows, scratch, passes, passes.count) != &rows)
         rows.swap(scratch.Rows());
+    OrderStatesOfSameEnds(reinterpret_cast<uint8_t*>(rows.data()), rows.size());
 }
 
 void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, void* table)
 {
-    SortPasses passes;
-    if (rows.size() >= 2)
-        PlanPasses(rows, passes);
-    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
-        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), static_cast<uint8_t*>(table));
-        return;
-    }
-    if (passes.count == 0) {
-        WriteTable(TableKind::Tcp, rows, table);
-        return;
-    }
-    auto* out = static_cast<uint8_t*>(table);
-    const auto count = static_cast<uint32_t>(rows.size());
-    std::memcpy(out, &count, sizeof count);
-    out += kTableCountBytes;
-    // The last pass lays each row straight into its place in the table.
-    const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
-    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
-    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
+    const size_t count = rows.size();
+    WriteSortedByEnds(rows, scratch, static_cast<uint8_t*>(table));
+    OrderStatesOfSameEnds(static_cast<uint8_t*>(table) + kTableCountBytes, count);
 }
 
 }  // namespace sockettables
