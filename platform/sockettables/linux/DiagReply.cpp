@@ -40,7 +40,8 @@ bool ReadV6Only(std::span<const uint8_t> payload, V6Only& only)
 
 // The row of an IPv4 socket, most of the table: only the fields a row takes are read, each
 // from its place in the message. False when the record is not an IPv4 socket's.
-bool AppendIpv4Row(std::span<const uint8_t> message, TableKind kind, std::vector<MIB_TCPROW>& rows)
+[[gnu::always_inline]] inline bool AppendIpv4Row(
+    std::span<const uint8_t> message, TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     const uint8_t* payload = message.data();
     if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
@@ -62,10 +63,42 @@ bool AppendIpv4Row(std::span<const uint8_t> message, TableKind kind, std::vector
     return true;
 }
 
+// The row of an IPv6 socket by the general rule (Ipv4RowOf), for all but the sockets whose two
+// ends are IPv4-mapped.
+[[gnu::noinline]] bool AppendIpv6RowByRule(
+    std::span<const uint8_t> payload, TableKind kind, DWORD state, std::vector<MIB_TCPROW>& rows)
+{
+    const uint8_t* at = payload.data();
+    constexpr size_t kId = offsetof(inet_diag_msg, id);
+    Ipv6Row socket;
+    socket.State = state;
+    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
+    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
+    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
+    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
+    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
+    if (!row && IsUnspecified(socket.LocalAddr)) {
+        // A socket on ::, which takes IPv4 or not as its flag says.
+        if (!ReadV6Only(payload, socket.Only))
+            return false;
+        row = Ipv4RowOf(socket);
+    }
+    if (!row)
+        return true;
+    if (kind == TableKind::Udp) {
+        row->dwState = 0;
+        row->dwRemoteAddr = 0;
+        row->dwRemotePort = 0;
+    }
+    rows.push_back(*row);
+    return true;
+}
+
 // The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed. Only the
 // fields a row takes are read; the attributes only where the flag decides (a socket on ::),
 // since a table of many such sockets pays for each byte read.
-bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
+[[gnu::always_inline]] inline bool AppendIpv6Row(
+    std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     const uint8_t* at = payload.data();
     if (Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_family)) != AF_INET6)
@@ -92,28 +125,7 @@ bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector
         rows.push_back(row);
         return true;
     }
-    Ipv6Row socket;
-    socket.State = state;
-    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
-    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
-    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
-    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
-    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
-    if (!row && IsUnspecified(socket.LocalAddr)) {
-        // A socket on ::, which takes IPv4 or not as its flag says.
-        if (!ReadV6Only(payload, socket.Only))
-            return false;
-        row = Ipv4RowOf(socket);
-    }
-    if (!row)
-        return true;
-    if (kind == TableKind::Udp) {
-        row->dwState = 0;
-        row->dwRemoteAddr = 0;
-        row->dwRemotePort = 0;
-    }
-    rows.push_back(*row);
-    return true;
+    return AppendIpv6RowByRule(payload, kind, state, rows);
 }
 
 }  // namespace

@@ -249,26 +249,35 @@ void OrderStatesOfSameEnds(uint8_t* rows, size_t count)
 {
     constexpr size_t kState = offsetof(MIB_TCPROW, dwState);
     constexpr size_t kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
-    static_assert(kState == 0 && kEnds == sizeof(DWORD) && sizeof(MIB_TCPROW) == kEnds + 4 * sizeof(DWORD));
-    auto state = [rows](size_t i) {
+    constexpr size_t kRow = sizeof(MIB_TCPROW);
+    static_assert(kState == 0 && kEnds == sizeof(DWORD) && kRow == kEnds + 4 * sizeof(DWORD));
+    auto state = [](const uint8_t* row) {
         DWORD value;
-        std::memcpy(&value, rows + i * sizeof(MIB_TCPROW) + kState, sizeof value);
+        std::memcpy(&value, row + kState, sizeof value);
         return value;
     };
-    auto sameEnds = [rows](size_t i, size_t j) {
-        return std::memcmp(rows + i * sizeof(MIB_TCPROW) + kEnds, rows + j * sizeof(MIB_TCPROW) + kEnds,
-                   sizeof(MIB_TCPROW) - kEnds) == 0;
+    auto sameEnds = [](const uint8_t* a, const uint8_t* b) {
+        return std::memcmp(a + kEnds, b + kEnds, kRow - kEnds) == 0;
     };
-    for (size_t i = 1; i < count; ++i) {
-        if (state(i) >= state(i - 1) || !sameEnds(i, i - 1))
+    if (count < 2)
+        return;
+    const uint8_t* const end = rows + count * kRow;
+    DWORD previous = state(rows);
+    for (uint8_t* at = rows + kRow; at != end; at += kRow) {
+        const DWORD current = state(at);
+        if (current >= previous || !sameEnds(at, at - kRow)) {
+            previous = current;
             continue;
-        MIB_TCPROW row;
-        std::memcpy(&row, rows + i * sizeof(MIB_TCPROW), sizeof row);
-        size_t j = i;
-        for (; j > 0 && state(j - 1) > row.dwState && sameEnds(j - 1, i); --j) { }
-        std::memmove(
-            rows + (j + 1) * sizeof(MIB_TCPROW), rows + j * sizeof(MIB_TCPROW), (i - j) * sizeof(MIB_TCPROW));
-        std::memcpy(rows + j * sizeof(MIB_TCPROW), &row, sizeof row);
+        }
+        // Back past the rows of the same ends in a later state, which move up one.
+        uint8_t* to = at - kRow;
+        while (to != rows && state(to - kRow) > current && sameEnds(to - kRow, at))
+            to -= kRow;
+        uint8_t row[kRow];
+        std::memcpy(row, at, kRow);
+        std::memmove(to + kRow, to, static_cast<size_t>(at - to));
+        std::memcpy(to, row, kRow);
+        previous = state(at);
     }
 }
 
