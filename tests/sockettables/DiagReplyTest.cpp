@@ -318,7 +318,6 @@ TEST(DiagReply, ADumpOfBothFamiliesReadsEachRecordAsItsOwnFamilySays)
     std::vector<MIB_TCPROW> rows;
     const auto result = Parse(d, rows, TableKind::Tcp, DumpFamilies::Both);
     EXPECT_EQ(result.status, DiagStatus::Done);
-    EXPECT_EQ(result.sockets, 5u);
     std::vector<std::string> texts;
     for (const MIB_TCPROW& row : rows)
         texts.push_back(Text(row));
@@ -377,11 +376,11 @@ TEST(DiagReply, AKernelErrorSaysWhetherSocketsCameBeforeIt)
     const auto atOnce = Parse(first, rows, TableKind::Tcp, DumpFamilies::Inet6);
     EXPECT_EQ(atOnce.status, DiagStatus::Error);
     EXPECT_TRUE(atOnce.kernelError);
-    EXPECT_EQ(atOnce.sockets, 0u);
+    EXPECT_TRUE(atOnce.atStart);
     const auto afterOne = Parse(later, rows, TableKind::Tcp, DumpFamilies::Inet6);
     EXPECT_EQ(afterOne.status, DiagStatus::Error);
     EXPECT_TRUE(afterOne.kernelError);
-    EXPECT_EQ(afterOne.sockets, 1u);
+    EXPECT_FALSE(afterOne.atStart);
 }
 
 TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)

@@ -97,7 +97,7 @@ Answer Ask(sockettables::DiagTransport& transport, uint32_t portid, bool dump, c
                 });
         if (result.status == DiagStatus::Error)
             return sockettables::DiagMissing(
-                       sockettables::ResultOfAnswer(result.code, result.kernelError && result.sockets == 0))
+                       sockettables::ResultOfAnswer(result.code, result.kernelError && result.atStart))
                 ? Answer::NoSuchSocket
                 : Answer::Failed;
         if (result.status == DiagStatus::Done || (!dump && answered))

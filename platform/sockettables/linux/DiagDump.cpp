@@ -38,7 +38,7 @@ uint32_t DumpOnce(DiagTransport& transport, uint32_t portid, TableKind kind, Dum
     std::vector<MIB_TCPROW>& rows, bool& refused)
 {
     refused = false;
-    uint32_t sockets = 0;
+    bool answered = false;  // a datagram came before
     // TCP: the kernel sends only the states the reader lists, so a table full of TIME_WAIT
     // costs what its listed rows cost. UDP: every socket.
     DiagRequest request;
@@ -67,11 +67,11 @@ uint32_t DumpOnce(DiagTransport& transport, uint32_t portid, TableKind kind, Dum
             header->nlmsg_seq, portid, kind, families, rows);
         if (result.status == DiagStatus::Done)
             return NO_ERROR;
-        sockets += result.sockets;
         if (result.status == DiagStatus::Error) {
-            refused = result.kernelError && sockets == 0;
+            refused = result.kernelError && result.atStart && !answered;
             return ResultOfAnswer(result.code, refused);
         }
+        answered = true;
     }
 }
 

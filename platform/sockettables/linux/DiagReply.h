@@ -25,12 +25,11 @@ enum class DiagStatus { More, Done, Error };
 struct DiagParseResult {
     DiagStatus status;
     uint32_t code;  // the result code when status is Error, else NO_ERROR
-    // Socket records the datagram held before its end or its failure, so that the caller can
-    // tell a request's first answer from one after sockets.
-    uint32_t sockets = 0;
     // The failure is the kernel's error reply (NLMSG_ERROR, or the dump's end carrying an
-    // error), not a message found wrong.
+    // error), not a message found wrong; `atStart`: the datagram's first message, so that the
+    // caller can tell a request's first answer from one after sockets.
     bool kernelError = false;
+    bool atStart = false;
 };
 
 // Appends the rows of one datagram of the dump of `families` answering request `seq` on socket
@@ -90,7 +89,8 @@ DiagParseResult WalkDiagReply(std::span<const uint8_t> datagram, uint32_t seq, u
     uint16_t recordType, OnSocket&& onSocket)
 {
     using diagreply::Load;
-    DiagParseResult result {DiagStatus::More, NO_ERROR, 0, false};
+    DiagParseResult result {DiagStatus::More, NO_ERROR, false, false};
+    size_t offset = 0;
     auto failed = [&result](uint32_t code) {
         result.status = DiagStatus::Error;
         result.code = code;
@@ -98,9 +98,9 @@ DiagParseResult WalkDiagReply(std::span<const uint8_t> datagram, uint32_t seq, u
     };
     auto kernelError = [&](int error) {
         result.kernelError = true;
+        result.atStart = offset == 0;
         return failed(ResultFromErrno(error));
     };
-    size_t offset = 0;
     while (offset < datagram.size()) {
         const size_t left = datagram.size() - offset;
         if (left < sizeof(nlmsghdr))
@@ -121,7 +121,6 @@ DiagParseResult WalkDiagReply(std::span<const uint8_t> datagram, uint32_t seq, u
             if (payloadSize < sizeof(inet_diag_msg) ||
                 !onSocket(std::span<const uint8_t>(payload, payloadSize)))
                 return failed(ERROR_INVALID_DATA);
-            ++result.sockets;
         } else if (header.nlmsg_type == NLMSG_DONE) {
             // The kernel puts the dump's own error, if any, after the header.
             if (payloadSize >= sizeof(int)) {
