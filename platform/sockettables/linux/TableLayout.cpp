@@ -259,17 +259,12 @@ void OrderStatesOfSameEnds(uint8_t* rows, size_t count)
     auto sameEnds = [](const uint8_t* a, const uint8_t* b) {
         return std::memcmp(a + kEnds, b + kEnds, kRow - kEnds) == 0;
     };
-    if (count < 2)
-        return;
-    const uint8_t* const end = rows + count * kRow;
-    DWORD previous = state(rows);
-    for (uint8_t* at = rows + kRow; at != end; at += kRow) {
+    // A row in an earlier state than the row before it, with the same ends: back past the rows
+    // of those ends in later states, which move up one.
+    auto order = [&](uint8_t* at) {
         const DWORD current = state(at);
-        if (current >= previous || !sameEnds(at, at - kRow)) {
-            previous = current;
-            continue;
-        }
-        // Back past the rows of the same ends in a later state, which move up one.
+        if (current >= state(at - kRow) || !sameEnds(at, at - kRow))
+            return;
         uint8_t* to = at - kRow;
         while (to != rows && state(to - kRow) > current && sameEnds(to - kRow, at))
             to -= kRow;
@@ -277,8 +272,23 @@ void OrderStatesOfSameEnds(uint8_t* rows, size_t count)
         std::memcpy(row, at, kRow);
         std::memmove(to + kRow, to, static_cast<size_t>(at - to));
         std::memcpy(to, row, kRow);
-        previous = state(at);
+    };
+    if (count < 2)
+        return;
+    uint8_t* at = rows + kRow;
+    const uint8_t* const end = rows + count * kRow;
+    // Four rows at a time, with one test: almost every row is in a state no earlier than the
+    // row before it.
+    for (; end - at >= static_cast<std::ptrdiff_t>(4 * kRow); at += 4 * kRow) {
+        const DWORD s0 = state(at - kRow), s1 = state(at), s2 = state(at + kRow), s3 = state(at + 2 * kRow),
+                    s4 = state(at + 3 * kRow);
+        if (((s1 < s0) | (s2 < s1) | (s3 < s2) | (s4 < s3)) == 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            order(at + k * kRow);
     }
+    for (; at != end; at += kRow)
+        order(at);
 }
 
 // SortRows by the ends, then WriteTable of the TCP table, in one: the sort's last pass writes
