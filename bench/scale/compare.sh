@@ -4,17 +4,25 @@
 # TIME_WAIT as a busy server holds (made just before measuring: they last 60 s), times
 # interleaved:
 #   - portulon-tick --ticks 20 --time   (median refresh: clear, read, decide, append, UDP)
-#   - bare-dump --time --listed         (the bare sock_diag dumps, IPv4 and IPv6, of the
-#                                        listening and established sockets, in-process: what
-#                                        the refresh asks the kernel for)
-#   - bare-dump --time                  (the same dump of every state, for reference)
+#   - bare-dump --time --listed         (the one-walk floor: the bare sock_diag dump of the
+#                                        listening and established sockets of both families in
+#                                        one request, in-process: what the refresh asks the
+#                                        kernel for)
+#   - bare-dump --time --listed --two-dumps
+#                                       (the same as two dumps, IPv4 then IPv6, a walk of the
+#                                        kernel's hash each, for reference)
+#   - bare-dump --time                  (the one dump of every state, for reference)
 #   - ss -tan4 >/dev/null               (whole process, -tan with -6; left out with -w, to measure well
 #                                        within the TIME_WAIT rows' 60 s)
-# and prints the medians, the ratios to the listed-states dump (also the median over the
-# rounds of each round's own refresh / dump ratio, which a machine's swings from round to
-# round move less) and portulon-tick's peak resident memory; then, once,
+# and prints the medians, the ratios to the one-walk floor (also the median over the rounds of
+# each round's own refresh / floor ratio, which a machine's swings from round to round move
+# less: the figure to read on a shared machine) and portulon-tick's peak resident memory; then,
+# once,
 #   - click-latency                     (clicks on "Timer" while the window refreshes)
 # and its lines: refresh and click latency medians and maxima.
+#
+# N = 0 is the empty namespace: what one refresh costs a machine with few connections (the
+# kernel's walk passes every namespace's sockets, so it is never free).
 #
 # With -6 the pairs are IPv6 sockets that take IPv4 (listeners on ::, clients connecting to
 # ::ffff:127.0.0.x: both ends IPv4-mapped), as today's runtimes open them.
@@ -64,8 +72,8 @@ run_one() {
     tw_start=$(( $("$bare") - $("$bare" --listed) ))
   fi
 
-  local ticks_f bare_f all_f ss_f ratios_f round_f
-  ticks_f=$(mktemp) bare_f=$(mktemp) all_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
+  local ticks_f bare_f two_f all_f ss_f ratios_f round_f
+  ticks_f=$(mktemp) bare_f=$(mktemp) two_f=$(mktemp) all_f=$(mktemp) ss_f=$(mktemp) ratios_f=$(mktemp) round_f=$(mktemp)
   QT_QPA_PLATFORM=offscreen "$tick" --ticks 2 --time >/dev/null   # warm-up
   for ((r = 0; r < rounds; r++)); do
     QT_QPA_PLATFORM=offscreen "$tick" --ticks 20 --time >"$round_f"
@@ -75,6 +83,7 @@ run_one() {
     : >"$round_f"
     for ((k = 0; k < 5; k++)); do
       "$bare" --time --listed >>"$round_f"
+      "$bare" --time --listed --two-dumps >>"$two_f"
       "$bare" --time >>"$all_f"
       if [ "$tw" -eq 0 ]; then
         local t0 t1
@@ -92,20 +101,24 @@ run_one() {
   rss=$( { QT_QPA_PLATFORM=offscreen /usr/bin/time -v "$tick" --ticks 3 >/dev/null; } 2>&1 |
          awk -F': ' '/Maximum resident set size/ { print $2 }')
 
-  local t b a s
-  t=$(median <"$ticks_f") b=$(median <"$bare_f") a=$(median <"$all_f") s=$(median <"$ss_f")
+  local t b b2 a s
+  t=$(median <"$ticks_f") b=$(median <"$bare_f") b2=$(median <"$two_f") a=$(median <"$all_f") s=$(median <"$ss_f")
   if [ "$tw" -gt 0 ]; then
     echo "N=$n pairs ($((2 * n)) sockets) and TIME_WAIT rows: $tw_start before the rounds, $tw_end after"
+  elif [ "$n" -eq 0 ]; then
+    echo "the empty namespace"
   else
     echo "N=$n pairs ($((2 * n)) sockets${dual:+, IPv6 sockets carrying IPv4})"
   fi
   printf '  refresh (portulon-tick, median of %d)   %8.1f ms\n' "$(wc -l <"$ticks_f")" "$(echo "$t / 1000" | bc -l)"
-  printf '  listed-states dump (median of %d)       %8.1f ms\n' "$(wc -l <"$bare_f")" "$(echo "$b / 1000" | bc -l)"
+  printf '  one-walk floor: listed states of both families in one request (median of %d)\n' "$(wc -l <"$bare_f")"
+  printf '                                          %8.1f ms\n' "$(echo "$b / 1000" | bc -l)"
+  printf '  the same as two dumps (median of %d)    %8.1f ms\n' "$(wc -l <"$two_f")" "$(echo "$b2 / 1000" | bc -l)"
   printf '  every-state dump (median of %d)         %8.1f ms\n' "$(wc -l <"$all_f")" "$(echo "$a / 1000" | bc -l)"
-  printf '  refresh / listed-states dump            %8.2f   (target <= 1.5)\n' "$(echo "$t / $b" | bc -l)"
-  printf '  the same, median of %d rounds' "$rounds"
-  printf '           %7.2f   (target <= 1.15; 1.10 without TIME_WAIT)\n' "$(median <"$ratios_f")"
-  printf '  each round: refresh / listed dump      %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
+  printf '  refresh / one-walk floor                %8.2f\n' "$(echo "$t / $b" | bc -l)"
+  printf '  the same, median of %d per-round ratios' "$rounds"
+  printf ' %6.2f   (target <= 1.10 with connections)\n' "$(median <"$ratios_f")"
+  printf '  each round: refresh / one-walk floor   %s\n' "$(xargs printf ' %.2f' <"$ratios_f")"
   if [ "$tw" -eq 0 ]; then
     printf '  ss %-5s whole process (median of %d)   %8.1f ms\n' "$ss_args" "$(wc -l <"$ss_f")" "$(echo "$s / 1000" | bc -l)"
     printf '  refresh / ss                            %8.2f   (target <= 0.7)\n' "$(echo "$t / $s" | bc -l)"
@@ -113,7 +126,7 @@ run_one() {
   printf '  portulon-tick peak RSS                  %8.1f MiB (target < 150)\n' "$(echo "$rss / 1024" | bc -l)"
   QT_QPA_PLATFORM=offscreen "$click" || echo "  click-latency failed"
   echo "refresh_us=$t" >&3
-  rm -f "$ticks_f" "$bare_f" "$all_f" "$ss_f" "$ratios_f" "$round_f"
+  rm -f "$ticks_f" "$bare_f" "$two_f" "$all_f" "$ss_f" "$ratios_f" "$round_f"
   stop_pairs
 }
 

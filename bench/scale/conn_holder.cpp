@@ -1,5 +1,6 @@
 // Opens N established loopback TCP connection pairs and holds them until its standard
-// input closes. Meant to run inside a private network namespace for the scale benches.
+// input closes (none for N = 0: the empty namespace). Meant to run inside a private network
+// namespace for the scale benches.
 // usage: conn-holder [--dual-stack] N [FIRST_PORT]; two holders at once take first ports far
 // apart. --dual-stack: the pairs are IPv6 sockets carrying IPv4 connections (ConnectionPool).
 #include <cstdio>
@@ -30,8 +31,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const long pairs = std::strtol(argv[1], nullptr, 10);
-    if (pairs <= 0 || pairs > 500000) {
-        std::fprintf(stderr, "conn-holder: N must be 1..500000\n");
+    if (pairs < 0 || pairs > 500000) {
+        std::fprintf(stderr, "conn-holder: N must be 0..500000\n");
         return 2;
     }
     const long firstPort = argc == 3 ? std::strtol(argv[2], nullptr, 10) : kFirstPort;

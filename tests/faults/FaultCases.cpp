@@ -63,6 +63,19 @@ std::vector<RecvStep> MappedDump()
     return {Mapped(), Datagram([](uint32_t s, uint32_t p) { return Reply(s, p).Done(); })};
 }
 
+Script OneWalk(Script script)
+{
+    std::vector<RecvStep> both;
+    if (script.recv6) {
+        both.push_back(script.recv.front());
+        both.insert(both.end(), script.recv6->begin(), script.recv6->end());
+    } else {
+        both = script.recv;
+    }
+    script.recvBoth = std::move(both);
+    return script;
+}
+
 std::vector<RecvStep> IpSixRefused(int error)
 {
     return {Datagram([error](uint32_t s, uint32_t p) { return Reply(s, p).Error(-error); })};
@@ -78,10 +91,10 @@ std::vector<Fault> Faults()
         });
     };
     return {
-        {"socket creation refused (EPERM)", {.openError = EPERM}, ERROR_ACCESS_DENIED},
-        {"socket creation refused (EACCES)", {.openError = EACCES}, ERROR_ACCESS_DENIED},
+        // A sandbox's refusals of the socket are sock_diag missing: the /proc fallback's tests.
         {"no descriptor left for the socket", {.openError = EMFILE}, ERROR_INVALID_DATA},
-        {"bind refused", {.bindError = EPERM}, ERROR_ACCESS_DENIED},
+        {"no memory for the socket", {.openError = ENOBUFS}, ERROR_NOT_ENOUGH_MEMORY},
+        {"bind finds no port id left", {.bindError = EADDRINUSE}, ERROR_INVALID_DATA},
         {"request refused", {.sendError = EACCES}, ERROR_ACCESS_DENIED},
         {"request sent only in part", {.shortSend = true}, ERROR_INVALID_DATA},
         {"ENOBUFS in the middle of the dump", {.recv = {Rows(), Fails(ENOBUFS)}}, ERROR_NOT_ENOUGH_MEMORY},
@@ -125,6 +138,17 @@ std::vector<Fault> Faults()
         {"IPv6 dump: an IPv4 socket in it", {.recv = GoodDump().recv, .recv6 = std::vector {Rows()}},
             ERROR_INVALID_DATA},
         {"IPv6 dump: no NLMSG_DONE", {.recv = GoodDump().recv, .recv6 = std::vector {Mapped()}},
+            ERROR_INVALID_DATA},
+        // "Unsupported" means no IPv6 only as the dump's first answer: after sockets (even
+        // ones without an IPv4 row) the dump broke off.
+        {"IPv6 dump: rows, then ENOENT",
+            {.recv = GoodDump().recv,
+                .recv6 = std::vector {Mapped(), after([](Reply& r) { r.Error(-ENOENT); })}},
+            ERROR_INVALID_DATA},
+        {"IPv6 dump: an IPv6-only socket, then EOPNOTSUPP",
+            {.recv = GoodDump().recv, .recv6 = std::vector {after([](Reply& r) {
+                 r.Socket6(1, "::1", 5000, "::1", 6000).Error(-EOPNOTSUPP);
+             })}},
             ERROR_INVALID_DATA},
         {"reply for another socket",
             {.recv = {after([](Reply& r) { r.Foreign(1, 1).Socket(10, "0.0.0.0", 22, "0.0.0.0", 0); }),

@@ -17,6 +17,11 @@ struct Fault {
 
 std::vector<Fault> Faults();
 
+// The script with the TCP dump of both families in one request answered as its two dumps would
+// be in one walk: the IPv4 dump's answers, or, where the script has IPv6 answers, the IPv4
+// dump's first datagram (its sockets) and then the IPv6 dump's answers.
+Script OneWalk(Script script);
+
 // A listener on 0.0.0.0:80 and an established pair 127.0.0.1:40000 <-> 127.0.0.1:41000.
 Script GoodDump();
 

@@ -1,17 +1,44 @@
 #include "tests/faults/ScriptedTransport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 
 #include "tests/support/DiagReplies.h"
 
 namespace faults {
+namespace {
+
+// The socket records of a datagram as the kernel answers the dump of both families: with that
+// request's type. The walk stops at the first message cut short.
+void Retype(std::vector<uint8_t>& datagram)
+{
+    size_t at = 0;
+    while (datagram.size() - at >= sizeof(nlmsghdr)) {
+        nlmsghdr header;
+        std::memcpy(&header, datagram.data() + at, sizeof header);
+        if (header.nlmsg_len < sizeof header || header.nlmsg_len > datagram.size() - at)
+            return;
+        if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+            header.nlmsg_type = TCPDIAG_GETSOCK;
+            std::memcpy(datagram.data() + at, &header, sizeof header);
+        }
+        at += std::min<size_t>(NLMSG_ALIGN(header.nlmsg_len), datagram.size() - at);
+    }
+}
+
+}  // namespace
 
 const std::vector<RecvStep> ScriptedTransport::emptyDump_ {
     {[](uint32_t seq, uint32_t portid) { return testsupport::Reply(seq, portid).Done().bytes(); }}};
+
+const std::vector<RecvStep> ScriptedTransport::refused_ {
+    {[](uint32_t seq, uint32_t portid) { return testsupport::Reply(seq, portid).Error(-EINVAL).bytes(); }}};
 
 int ScriptedTransport::Open()
 {
@@ -39,9 +66,17 @@ ssize_t ScriptedTransport::Send(const void* data, size_t size)
     std::memcpy(&header, data, sizeof header);
     seq_ = header.nlmsg_seq;
     ++requests_;
+    if (header.nlmsg_type == TCPDIAG_GETSOCK) {
+        ++bothFamilyRequests_;
+        steps_ = script_.recvBoth ? &*script_.recvBoth : &refused_;
+        retype_ = true;
+        next_ = 0;
+        return static_cast<ssize_t>(script_.shortSend ? size / 2 : size);
+    }
     // The request's family is the first byte after the header.
     const bool ipv6 = size > NLMSG_HDRLEN && static_cast<const uint8_t*>(data)[NLMSG_HDRLEN] == AF_INET6;
     steps_ = !ipv6 ? &script_.recv : script_.recv6 ? &*script_.recv6 : &emptyDump_;
+    retype_ = false;
     next_ = 0;
     return static_cast<ssize_t>(script_.shortSend ? size / 2 : size);
 }
@@ -53,7 +88,9 @@ ssize_t ScriptedTransport::Recv(void* buffer, size_t size)
     const RecvStep& step = (*steps_)[next_++];
     if (!step.datagram)
         return -step.error;
-    const std::vector<uint8_t> bytes = step.datagram(seq_, kPortId);
+    std::vector<uint8_t> bytes = step.datagram(seq_, kPortId);
+    if (retype_)
+        Retype(bytes);
     if (bytes.size() > size)
         return -EMSGSIZE;
     if (!bytes.empty())

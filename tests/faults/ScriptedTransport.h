@@ -1,8 +1,9 @@
 #pragma once
 // A sock_diag transport with scripted answers in place of the kernel's socket: each table
 // read (each Open) replays the same script, so a fault hits every read until it is lifted.
-// A read dumps the IPv4 sockets, then the IPv6 sockets: each request starts its family's
-// answers.
+// A TCP read asks for both families in one request, a UDP read (and a TCP read whose one
+// request is refused) dumps the IPv4 sockets, then the IPv6 sockets: each request starts its
+// own answers.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,10 @@ struct Script {
     // Answers to the IPv6 dump likewise; unset, an empty dump (a machine without IPv6
     // sockets).
     std::optional<std::vector<RecvStep>> recv6 {};
+    // Answers to the TCP dump of both families in one request (TCPDIAG_GETSOCK), their socket
+    // records given that request's type as the kernel does; unset, the kernel refuses that
+    // request (NLMSG_ERROR EINVAL) and the table falls back to the two dumps.
+    std::optional<std::vector<RecvStep>> recvBoth {};
 };
 
 class ScriptedTransport final : public sockettables::DiagTransport {
@@ -49,8 +54,9 @@ public:
     void Close() override { open_ = false; }
 
     int opens() const { return opens_; }
-    // Requests sent, of both families.
+    // Requests sent, of every kind; those for both families in one.
     int requests() const { return requests_; }
+    int bothFamilyRequests() const { return bothFamilyRequests_; }
     bool open() const { return open_; }
 
 private:
@@ -58,9 +64,12 @@ private:
     bool open_ = false;
     int opens_ = 0;
     int requests_ = 0;
+    int bothFamilyRequests_ = 0;
     uint32_t seq_ = 0;
     static const std::vector<RecvStep> emptyDump_;
+    static const std::vector<RecvStep> refused_;
     const std::vector<RecvStep>* steps_ = nullptr;  // the answers of the request sent last
+    bool retype_ = false;  // its records carry the type of the dump of both families
     size_t next_ = 0;
 };
 

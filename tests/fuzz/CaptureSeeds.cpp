@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets from real kernel replies: in a private network
 // namespace it opens a few loopback sockets of both families, records the datagrams of the TCP
-// and UDP sock_diag dumps (IPv4, then IPv6) as the backend receives them, and copies
+// dump of both families and the UDP dumps (IPv4, then IPv6) as the backend receives them, and copies
 // /proc/net/tcp, udp, tcp6 and udp6.
 // Run by hand: capture_fuzz_seeds <corpus folder> (as root, or where user namespaces work).
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <sys/socket.h>
 
@@ -38,7 +39,7 @@ public:
     }
     struct Dump {
         uint32_t seq = 0;
-        bool ipv6 = false;
+        fuzzseed::DiagDumpOf families = fuzzseed::DiagDumpOf::Inet;
         std::vector<std::vector<uint8_t>> datagrams;
     };
 
@@ -51,8 +52,12 @@ public:
     {
         nlmsghdr header;
         std::memcpy(&header, data, sizeof header);
-        // The request's family is the first byte after the header.
-        dumps_.push_back({header.nlmsg_seq, static_cast<const uint8_t*>(data)[NLMSG_HDRLEN] == AF_INET6, {}});
+        // The dump of both families has its own type; another request's family is the first
+        // byte after the header.
+        const auto families = header.nlmsg_type == TCPDIAG_GETSOCK        ? fuzzseed::DiagDumpOf::Both
+            : static_cast<const uint8_t*>(data)[NLMSG_HDRLEN] == AF_INET6 ? fuzzseed::DiagDumpOf::Inet6
+                                                                          : fuzzseed::DiagDumpOf::Inet;
+        dumps_.push_back({header.nlmsg_seq, families, {}});
         return kernel_.Send(data, size);
     }
     ssize_t Recv(void* buffer, size_t size) override
@@ -116,12 +121,15 @@ bool CaptureDump(RecordingTransport& recorder, bool udp, const fs::path& folder)
         return false;
     }
     for (const RecordingTransport::Dump& dump : recorder.dumps()) {
-        const std::string name = std::string(udp ? "udp" : "tcp") + (dump.ipv6 ? "6" : "");
+        const std::string name = std::string(udp ? "udp" : "tcp") +
+            (dump.families == fuzzseed::DiagDumpOf::Both           ? "46"
+                    : dump.families == fuzzseed::DiagDumpOf::Inet6 ? "6"
+                                                                   : "");
         if (!Write(folder / (name + "-loopback.bin"),
-                fuzzseed::DiagInput(udp, dump.ipv6, dump.seq, recorder.portid(), dump.datagrams)) ||
+                fuzzseed::DiagInput(udp, dump.families, dump.seq, recorder.portid(), dump.datagrams)) ||
             !Write(folder / (name + "-one-message-per-datagram.bin"),
                 fuzzseed::DiagInput(
-                    udp, dump.ipv6, dump.seq, recorder.portid(), OnePerDatagram(dump.datagrams))))
+                    udp, dump.families, dump.seq, recorder.portid(), OnePerDatagram(dump.datagrams))))
             return false;
     }
     return true;

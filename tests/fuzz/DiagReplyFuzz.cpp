@@ -3,7 +3,8 @@
 //
 // Input layout (DiagSeed.h builds it for the seeds):
 //   byte 0        bit 0: the table (0 TCP, 1 UDP); bit 1: the family dumped (0 IPv4,
-//                 1 IPv6); bits 4..7: how many cut points follow
+//                 1 IPv6); bit 2: the TCP dump of both families (bit 1 then unused);
+//                 bits 4..7: how many cut points follow
 //   bytes 1..4    the dump's sequence number, bytes 5..8 the socket's port id (little endian)
 //   2 bytes each  the length of the next datagram (little endian), one per cut point
 //   the rest      the reply; the cut points take datagrams off its front, the last
@@ -24,7 +25,7 @@
 namespace {
 
 using sockettables::DiagStatus;
-using sockettables::IpFamily;
+using sockettables::DumpFamilies;
 using sockettables::TableKind;
 
 uint32_t Load32(const uint8_t* at)
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < fuzzseed::kDiagHeaderBytes)
         return 0;
     const TableKind kind = (data[0] & 1) != 0 ? TableKind::Udp : TableKind::Tcp;
-    const IpFamily family = (data[0] & 2) != 0 ? IpFamily::Inet6 : IpFamily::Inet;
+    const DumpFamilies family = (data[0] & 4) != 0 ? DumpFamilies::Both
+        : (data[0] & 2) != 0                       ? DumpFamilies::Inet6
+                                                   : DumpFamilies::Inet;
     const size_t cuts = data[0] >> 4;
     const uint32_t seq = Load32(data + 1);
     const uint32_t portid = Load32(data + 5);

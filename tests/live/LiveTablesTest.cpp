@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
 
 #include "net/IPHelper.h"
 #include "platform/sockettables/SocketTables.h"
@@ -208,6 +211,27 @@ public:
     void Close() override { }
 };
 
+// The kernel's own transport, with the message type of each request it sends noted.
+class NotedTransport final : public sockettables::DiagTransport {
+public:
+    int Open() override { return kernel_->Open(); }
+    int Bind(uint32_t* portid) override { return kernel_->Bind(portid); }
+    ssize_t Send(const void* data, size_t size) override
+    {
+        nlmsghdr header;
+        std::memcpy(&header, data, sizeof header);
+        types.push_back(header.nlmsg_type);
+        return kernel_->Send(data, size);
+    }
+    ssize_t Recv(void* buffer, size_t size) override { return kernel_->Recv(buffer, size); }
+    void Close() override { kernel_->Close(); }
+
+    std::vector<uint16_t> types;
+
+private:
+    const std::unique_ptr<sockettables::DiagTransport> kernel_ = sockettables::MakeKernelTransport();
+};
+
 using Records = std::vector<std::vector<std::string>>;
 using Lines = std::vector<std::string>;
 const Lines kNoUdp = {"no entries."};
@@ -284,6 +308,7 @@ std::vector<Ipv6Case> Ipv6Cases()
 TEST_F(LiveTables, IpSixSocketsGiveTheirIpFourConnectionsAndNothingElse)
 {
     NoSockDiag noSockDiag;
+    NotedTransport kernel;
     for (const Ipv6Case& c : Ipv6Cases()) {
         SCOPED_TRACE(c.name);
         const std::vector<Socket> open = c.open();
@@ -291,9 +316,15 @@ TEST_F(LiveTables, IpSixSocketsGiveTheirIpFourConnectionsAndNothingElse)
             ASSERT_TRUE(s.valid()) << live::LastSocketError();
         for (const bool proc : {false, true}) {
             SCOPED_TRACE(proc ? "/proc/net" : "sock_diag");
-            sockettables::SetDiagTransport(proc ? &noSockDiag : nullptr);
+            sockettables::SetDiagTransport(
+                proc ? static_cast<sockettables::DiagTransport*>(&noSockDiag) : &kernel);
+            kernel.types.clear();
             std::vector<TTcpConnStatus> list;
             ReadTcpConnections(&list);
+            // The kernel takes the TCP request of both families: one request, one walk of its hash.
+            if (!proc) {
+                EXPECT_EQ(kernel.types, std::vector<uint16_t> {TCPDIAG_GETSOCK});
+            }
             TStringList lines;
             ReadUdpListeners(&lines);
             sockettables::SetDiagTransport(nullptr);

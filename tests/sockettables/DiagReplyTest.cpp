@@ -1,5 +1,6 @@
 // The sock_diag reply parser on datagrams built byte by byte.
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,7 +19,7 @@
 namespace {
 
 using sockettables::DiagStatus;
-using sockettables::IpFamily;
+using sockettables::DumpFamilies;
 using sockettables::ParseDiagReply;
 using sockettables::TableKind;
 
@@ -36,9 +37,9 @@ uint32_t Addr(const char* dotted)
 using Datagram = testsupport::Reply;
 
 sockettables::DiagParseResult Parse(const Datagram& d, std::vector<MIB_TCPROW>& rows,
-    TableKind kind = TableKind::Tcp, IpFamily family = IpFamily::Inet)
+    TableKind kind = TableKind::Tcp, DumpFamilies families = DumpFamilies::Inet)
 {
-    return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, family, rows);
+    return ParseDiagReply(d.bytes(), kSeq, kPortId, kind, families, rows);
 }
 
 // A row as "state local:port remote:port", addresses dotted.
@@ -242,20 +243,25 @@ TEST(DiagReply, IpSixDumpGivesTheIpFourConnectionsOfIpSixSocketsOnly)
             [](Datagram& d) { d.Socket6(1, "::ffff:127.0.0.1", 55, "::ffff:127.0.0.9", 999); },
             "0 127.0.0.1:55 0.0.0.0:0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Datagram d(kSeq, kPortId);
-        c.socket(d);
-        d.Done();
-        std::vector<MIB_TCPROW> rows;
-        EXPECT_EQ(Parse(d, rows, c.kind, IpFamily::Inet6).status, DiagStatus::Done);
-        if (c.row == nullptr) {
-            EXPECT_TRUE(rows.empty()) << Text(rows.front());
-        } else {
-            ASSERT_EQ(rows.size(), 1u);
-            EXPECT_EQ(Text(rows[0]), c.row);
+    // In the IPv6 dump, and in the TCP dump of both families, whose records carry its type.
+    for (const Case& c : cases)
+        for (const DumpFamilies families : {DumpFamilies::Inet6, DumpFamilies::Both}) {
+            if (families == DumpFamilies::Both && c.kind == TableKind::Udp)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (families == DumpFamilies::Both ? ", both families" : ""));
+            Datagram d(kSeq, kPortId);
+            d.Records(families == DumpFamilies::Both ? TCPDIAG_GETSOCK : SOCK_DIAG_BY_FAMILY);
+            c.socket(d);
+            d.Done();
+            std::vector<MIB_TCPROW> rows;
+            EXPECT_EQ(Parse(d, rows, c.kind, families).status, DiagStatus::Done);
+            if (c.row == nullptr) {
+                EXPECT_TRUE(rows.empty()) << Text(rows.front());
+            } else {
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(Text(rows[0]), c.row);
+            }
         }
-    }
 }
 
 TEST(DiagReply, MalformedIpSixSocketsFailTheDump)
@@ -293,10 +299,88 @@ TEST(DiagReply, MalformedIpSixSocketsFailTheDump)
         d.Message(SOCK_DIAG_BY_FAMILY, payload.data(), payload.size());
         d.Done();
         std::vector<MIB_TCPROW> rows;
-        const auto result = Parse(d, rows, TableKind::Tcp, IpFamily::Inet6);
+        const auto result = Parse(d, rows, TableKind::Tcp, DumpFamilies::Inet6);
         EXPECT_EQ(result.status, DiagStatus::Error);
         EXPECT_EQ(result.code, ERROR_INVALID_DATA);
     }
+}
+
+TEST(DiagReply, ADumpOfBothFamiliesReadsEachRecordAsItsOwnFamilySays)
+{
+    Datagram d(kSeq, kPortId);
+    d.Records(TCPDIAG_GETSOCK);
+    d.Socket6(1, "::ffff:127.0.0.1", 8766, "::ffff:127.0.0.1", 43536);
+    d.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0);
+    d.Socket6(1, "::1", 443, "::1", 5000);  // no row
+    d.Socket6(10, "::", 8766, "::", 0, 0);
+    d.Socket(1, "127.0.0.1", 40000, "127.0.0.2", 21);
+    d.Done();
+    std::vector<MIB_TCPROW> rows;
+    const auto result = Parse(d, rows, TableKind::Tcp, DumpFamilies::Both);
+    EXPECT_EQ(result.status, DiagStatus::Done);
+    std::vector<std::string> texts;
+    for (const MIB_TCPROW& row : rows)
+        texts.push_back(Text(row));
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {"5 127.0.0.1:8766 127.0.0.1:43536", "2 0.0.0.0:80 0.0.0.0:0",
+            "2 0.0.0.0:8766 0.0.0.0:0", "5 127.0.0.1:40000 127.0.0.2:21"}));
+}
+
+TEST(DiagReply, EachDumpTakesOnlyTheRecordsOfItsOwnRequestAndFamilies)
+{
+    struct Case {
+        const char* name;
+        DumpFamilies families;
+        uint16_t recordType;
+        std::function<void(Datagram&)> socket;
+    };
+    const Case cases[] = {
+        {"a one-family record in the dump of both", DumpFamilies::Both, SOCK_DIAG_BY_FAMILY,
+            [](Datagram& d) { d.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0); }},
+        {"a record of the dump of both in the IPv4 dump", DumpFamilies::Inet, TCPDIAG_GETSOCK,
+            [](Datagram& d) { d.Socket(10, "0.0.0.0", 80, "0.0.0.0", 0); }},
+        {"a record of the dump of both in the IPv6 dump", DumpFamilies::Inet6, TCPDIAG_GETSOCK,
+            [](Datagram& d) { d.Socket6(10, "::", 8766, "::", 0, 0); }},
+        {"an IPv6 record in the IPv4 dump", DumpFamilies::Inet, SOCK_DIAG_BY_FAMILY,
+            [](Datagram& d) { d.Socket6(10, "::", 8766, "::", 0, 0); }},
+        {"a record of neither family in the dump of both", DumpFamilies::Both, TCPDIAG_GETSOCK,
+            [](Datagram& d) {
+                inet_diag_msg m {};
+                m.idiag_family = AF_UNIX;
+                m.idiag_state = 10;
+                d.Message(TCPDIAG_GETSOCK, &m, sizeof m);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Datagram d(kSeq, kPortId);
+        d.Records(c.families == DumpFamilies::Both ? TCPDIAG_GETSOCK : SOCK_DIAG_BY_FAMILY);
+        d.Socket(10, "127.0.0.1", 21, "0.0.0.0", 0);  // a good row first: never kept
+        d.Records(c.recordType);
+        c.socket(d);
+        d.Done();
+        std::vector<MIB_TCPROW> rows;
+        const auto result = Parse(d, rows, TableKind::Tcp, c.families);
+        EXPECT_EQ(result.status, DiagStatus::Error);
+        EXPECT_EQ(result.code, ERROR_INVALID_DATA);
+        EXPECT_FALSE(result.kernelError);
+    }
+}
+
+TEST(DiagReply, AKernelErrorSaysWhetherSocketsCameBeforeIt)
+{
+    Datagram first(kSeq, kPortId), later(kSeq, kPortId);
+    first.Error(-ENOENT);
+    later.Socket6(1, "::1", 443, "::1", 5000).Error(-ENOENT);
+    std::vector<MIB_TCPROW> rows;
+    const auto atOnce = Parse(first, rows, TableKind::Tcp, DumpFamilies::Inet6);
+    EXPECT_EQ(atOnce.status, DiagStatus::Error);
+    EXPECT_TRUE(atOnce.kernelError);
+    EXPECT_TRUE(atOnce.atStart);
+    const auto afterOne = Parse(later, rows, TableKind::Tcp, DumpFamilies::Inet6);
+    EXPECT_EQ(afterOne.status, DiagStatus::Error);
+    EXPECT_TRUE(afterOne.kernelError);
+    EXPECT_FALSE(afterOne.atStart);
 }
 
 TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
@@ -307,8 +391,8 @@ TEST(DiagReply, UnalignedDatagramParsesLikeAnAlignedOne)
     std::vector<uint8_t> shifted(d.bytes().size() + 1);
     std::memcpy(shifted.data() + 1, d.bytes().data(), d.bytes().size());
     std::vector<MIB_TCPROW> rows;
-    const auto result = ParseDiagReply(
-        std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId, TableKind::Tcp, IpFamily::Inet, rows);
+    const auto result = ParseDiagReply(std::span<const uint8_t>(shifted).subspan(1), kSeq, kPortId,
+        TableKind::Tcp, DumpFamilies::Inet, rows);
     EXPECT_EQ(result.status, DiagStatus::Done);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].dwLocalPort, uint32_t {htons(21)});

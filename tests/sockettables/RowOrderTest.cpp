@@ -30,13 +30,13 @@ MIB_TCPROW Row(const char* local, uint16_t lport, const char* remote, uint16_t r
     return row;
 }
 
-// The rows in the tables' order by a plain stable comparison sort: the model the radix sort is
-// held to.
+// The rows in the tables' order by a plain comparison sort over the whole row (the ends, then
+// the state): the model the radix sort is held to.
 std::vector<MIB_TCPROW> ComparisonSorted(std::vector<MIB_TCPROW> rows)
 {
     auto key = [](const MIB_TCPROW& r) {
         return std::tuple(ntohl(r.dwLocalAddr), ntohs(static_cast<uint16_t>(r.dwLocalPort)),
-            ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)));
+            ntohl(r.dwRemoteAddr), ntohs(static_cast<uint16_t>(r.dwRemotePort)), r.dwState);
     };
     std::stable_sort(
         rows.begin(), rows.end(), [&](const MIB_TCPROW& a, const MIB_TCPROW& b) { return key(a) < key(b); });
@@ -167,6 +167,43 @@ TEST(RowOrder, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOthersSh
             std::memcpy(&written, table.data() + 4 + i * sizeof written, sizeof written);
             ASSERT_TRUE(Same(written, reference[i])) << "row " << i;
         }
+    }
+}
+
+// The order covers the whole row, so the order the rows came in (the kernel's walk) never shows:
+// rows with the same ends in different states, among many, in any order of input.
+TEST(TableLayout, SortedTableIsTheSameWhateverOrderTheRowsCameIn)
+{
+    std::vector<MIB_TCPROW> rows;
+    for (uint16_t port = 0; port < 3000; ++port)
+        rows.push_back(Row("127.0.0.1", static_cast<uint16_t>(40000 + port % 1000), "127.0.0.1", 8080));
+    for (const DWORD state : {MIB_TCP_STATE_LISTEN, MIB_TCP_STATE_CLOSED, MIB_TCP_STATE_ESTAB}) {
+        rows.push_back(Row("0.0.0.0", 22, "0.0.0.0", 0));
+        rows.back().dwState = state;
+        rows.push_back(Row("127.0.0.1", 40007, "127.0.0.1", 8080));
+        rows.back().dwState = state;
+    }
+    std::mt19937 random(5);
+    std::vector<uint8_t> first;
+    for (int order = 0; order < 6; ++order) {
+        SCOPED_TRACE(order);
+        std::shuffle(rows.begin(), rows.end(), random);
+        std::vector<MIB_TCPROW> input = rows;
+        std::vector<uint8_t> table(sockettables::TableBytes(TableKind::Tcp, rows.size()));
+        sockettables::SortScratch scratch;
+        sockettables::WriteSortedTcpTable(input, scratch, table.data());
+        std::vector<MIB_TCPROW> sorted = rows;
+        sockettables::SortRows(sorted, scratch);
+        EXPECT_EQ(std::memcmp(table.data() + 4, sorted.data(), sorted.size() * sizeof(MIB_TCPROW)), 0);
+        if (order == 0)
+            first = table;
+        EXPECT_TRUE(table == first);
+        // The listener on port 22 in its three states: by state code, the closed one first.
+        MIB_TCPROW row;
+        std::memcpy(&row, table.data() + 4, sizeof row);
+        EXPECT_EQ(row.dwState, MIB_TCP_STATE_CLOSED);
+        std::memcpy(&row, table.data() + 4 + 2 * sizeof row, sizeof row);
+        EXPECT_EQ(row.dwState, MIB_TCP_STATE_ESTAB);
     }
 }
 

@@ -9,6 +9,16 @@
 
 namespace testsupport {
 
+Reply::Reply(uint32_t seq, uint32_t portid) : seq_(seq), portid_(portid), recordType_(SOCK_DIAG_BY_FAMILY)
+{
+}
+
+Reply& Reply::Records(uint16_t type)
+{
+    recordType_ = type;
+    return *this;
+}
+
 void Reply::Message(uint16_t type, const void* payload, size_t size, uint16_t flags)
 {
     nlmsghdr h {};
@@ -34,7 +44,7 @@ Reply& Reply::Socket(
     inet_pton(AF_INET, dst, &m.id.idiag_dst[0]);
     m.id.idiag_sport = htons(sport);
     m.id.idiag_dport = htons(dport);
-    Message(SOCK_DIAG_BY_FAMILY, &m, sizeof m, flags);
+    Message(recordType_, &m, sizeof m, flags);
     return *this;
 }
 
@@ -60,7 +70,7 @@ Reply& Reply::Socket6(uint8_t state, const char* src, uint16_t sport, const char
     attribute(INET_DIAG_SHUTDOWN, 0);
     if (v6Only >= 0)
         attribute(INET_DIAG_SKV6ONLY, static_cast<uint8_t>(v6Only));
-    Message(SOCK_DIAG_BY_FAMILY, payload.data(), payload.size(), flags);
+    Message(recordType_, payload.data(), payload.size(), flags);
     return *this;
 }
 

@@ -11,8 +11,11 @@ namespace testsupport {
 
 class Reply final {
 public:
-    Reply(uint32_t seq, uint32_t portid) : seq_(seq), portid_(portid) { }
+    Reply(uint32_t seq, uint32_t portid);
 
+    // The message type of the socket records that follow: SOCK_DIAG_BY_FAMILY unless set; the
+    // kernel gives them its request's type (TCPDIAG_GETSOCK for the dump of both families).
+    Reply& Records(uint16_t type);
     // One socket; `state` is the kernel's TCP state (10 listen, 1 established).
     Reply& Socket(uint8_t state, const char* src, uint16_t sport, const char* dst, uint16_t dport,
         uint16_t flags = NLM_F_MULTI);
@@ -35,6 +38,7 @@ public:
 private:
     uint32_t seq_;
     uint32_t portid_;
+    uint16_t recordType_;
     std::vector<uint8_t> bytes_;
 };
 

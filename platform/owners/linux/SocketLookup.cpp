@@ -1,6 +1,7 @@
 // The exact lookup of sock_diag: a request without the dump flag, naming the socket by its
 // four ends, answered by one inet_diag message or by an error (ENOENT: no such socket, or no
-// handler for TCP in this kernel). Sent and read with the tables' own sock_diag layer.
+// handler for TCP in this kernel). Sent and read with the tables' own sock_diag layer, whose
+// rule for "sock_diag is missing" (DiagMissing) sends both to /proc/net.
 
 #include "platform/owners/linux/SocketLookup.h"
 
@@ -10,13 +11,16 @@
 #include <optional>
 #include <span>
 
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include "platform/owners/RowEnds.h"
 #include "platform/sockettables/ByteOrder.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
 #include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/linux/sockdiag/Missing.h"
 #include "platform/sockettables/linux/sockdiag/Reply.h"
 #include "platform/sockettables/linux/sockdiag/Request.h"
 #include "platform/sockettables/linux/sockdiag/Transport.h"
@@ -80,7 +84,7 @@ Answer Ask(sockettables::DiagTransport& transport, uint32_t portid, bool dump, c
         bool answered = false;
         const DiagParseResult result =
             sockettables::WalkDiagReply(std::span<const uint8_t>(buffer, static_cast<size_t>(received)),
-                header->nlmsg_seq, portid, [&](std::span<const uint8_t> payload) {
+                header->nlmsg_seq, portid, SOCK_DIAG_BY_FAMILY, [&](std::span<const uint8_t> payload) {
                     sockettables::DiagSocket socket;
                     if (!sockettables::ReadDiagSocket(payload, socket))
                         return false;
@@ -93,7 +97,10 @@ Answer Ask(sockettables::DiagTransport& transport, uint32_t portid, bool dump, c
                     return true;
                 });
         if (result.status == DiagStatus::Error)
-            return sockettables::IsUnsupported(result.code) ? Answer::NoSuchSocket : Answer::Failed;
+            return sockettables::DiagMissing(
+                       sockettables::ResultOfAnswer(result.code, result.kernelError && result.atStart))
+                ? Answer::NoSuchSocket
+                : Answer::Failed;
         if (result.status == DiagStatus::Done || (!dump && answered))
             return Answer::Answered;  // the dump's end, or the lookup's one answer
     }
@@ -103,20 +110,19 @@ Answer Ask(sockettables::DiagTransport& transport, uint32_t portid, bool dump, c
 
 TSocketLookup LookUpSocket(const TConnectionEnds& ends, IpFamily family)
 {
-    const std::unique_ptr<sockettables::DiagTransport> transport =
+    const std::unique_ptr<sockettables::DiagTransport> own =
         sockettables::MakeKernelTransport(kTimeoutSeconds);
-    if (transport->Open() != 0)
-        return {};
-    const sockettables::DiagSession session(*transport);
+    sockettables::DiagTransport& transport = sockettables::TransportInUse(*own);
+    const sockettables::DiagSession session(transport);
     uint32_t portid = 0;
-    if (transport->Bind(&portid) != 0)
-        return {};
+    if (const uint32_t opened = sockettables::OpenDiag(transport, portid); opened != NO_ERROR)
+        return {sockettables::DiagMissing(opened) ? TSocketLookup::NoDiag : TSocketLookup::Failed, 0, 0};
     std::optional<TSocketLookup> found;
-    const Answer answer = Ask(*transport, portid, false, ends, family, found);
+    const Answer answer = Ask(transport, portid, false, ends, family, found);
     if (answer == Answer::NoSuchSocket) {
         // The handler's test asks IPv4, which every kernel with the handler has.
         std::optional<TSocketLookup> none;
-        const Answer probe = Ask(*transport, portid, true, ends, IpFamily::Inet, none);
+        const Answer probe = Ask(transport, portid, true, ends, IpFamily::Inet, none);
         if (probe == Answer::NoSuchSocket)
             return {TSocketLookup::NoDiag, 0, 0};
         return {probe == Answer::Answered ? TSocketLookup::Missing : TSocketLookup::Failed, 0, 0};

@@ -8,6 +8,7 @@
 #include "platform/owners/ConnectionOwners.h"
 #include "platform/sockettables/kit/IpFamily.h"
 #include "platform/sockettables/linux/TcpStates.h"
+#include "platform/sockettables/linux/sockdiag/Missing.h"
 
 namespace owners {
 
@@ -15,7 +16,7 @@ struct TSocketLookup {
     enum {
         Found,
         Missing,  // no such socket
-        NoDiag,  // this kernel has no sock_diag handler for TCP: ask /proc/net/tcp instead
+        NoDiag,  // sock_diag is missing here (sockettables::DiagMissing): ask /proc/net/tcp instead
         Failed,
     } Outcome = Failed;
     uint64_t Inode = 0;  // 0: no process holds the socket (an orphan or a time-wait entry)

@@ -28,9 +28,4 @@ uint32_t ResultFromErrno(int error)
     }
 }
 
-bool IsUnsupported(uint32_t result)
-{
-    return result == ERROR_NOT_SUPPORTED;
-}
-
 }  // namespace sockettables

@@ -241,6 +241,81 @@ void WriteWithRowsAside(std::vector<MIB_TCPROW>& rows, SortScratch& scratchRows,
     }
 }
 
+// Rows with the same four ends in the order of their state codes, after the sort by the ends: the
+// order is then one over the whole row, so the kernel's order of its sockets never shows. Rows
+// with the same ends are rare (none in the listed states, where a listener's remote end is
+// 0.0.0.0:0 and a connection's is not), so the scan looks at the states first.
+void OrderStatesOfSameEnds(uint8_t* rows, size_t count)
+{
+    constexpr size_t kState = offsetof(MIB_TCPROW, dwState);
+    constexpr size_t kEnds = offsetof(MIB_TCPROW, dwLocalAddr);
+    constexpr size_t kRow = sizeof(MIB_TCPROW);
+    static_assert(kState == 0 && kEnds == sizeof(DWORD) && kRow == kEnds + 4 * sizeof(DWORD));
+    auto state = [](const uint8_t* row) {
+        DWORD value;
+        std::memcpy(&value, row + kState, sizeof value);
+        return value;
+    };
+    auto sameEnds = [](const uint8_t* a, const uint8_t* b) {
+        return std::memcmp(a + kEnds, b + kEnds, kRow - kEnds) == 0;
+    };
+    // A row in an earlier state than the row before it, with the same ends: back past the rows
+    // of those ends in later states, which move up one.
+    auto order = [&](uint8_t* at) {
+        const DWORD current = state(at);
+        if (current >= state(at - kRow) || !sameEnds(at, at - kRow))
+            return;
+        uint8_t* to = at - kRow;
+        while (to != rows && state(to - kRow) > current && sameEnds(to - kRow, at))
+            to -= kRow;
+        uint8_t row[kRow];
+        std::memcpy(row, at, kRow);
+        std::memmove(to + kRow, to, static_cast<size_t>(at - to));
+        std::memcpy(to, row, kRow);
+    };
+    if (count < 2)
+        return;
+    uint8_t* at = rows + kRow;
+    const uint8_t* const end = rows + count * kRow;
+    // Four rows at a time, with one test: almost every row is in a state no earlier than the
+    // row before it.
+    for (; end - at >= static_cast<std::ptrdiff_t>(4 * kRow); at += 4 * kRow) {
+        const DWORD s0 = state(at - kRow), s1 = state(at), s2 = state(at + kRow), s3 = state(at + 2 * kRow),
+                    s4 = state(at + 3 * kRow);
+        if (((s1 < s0) | (s2 < s1) | (s3 < s2) | (s4 < s3)) == 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            order(at + k * kRow);
+    }
+    for (; at != end; at += kRow)
+        order(at);
+}
+
+// SortRows by the ends, then WriteTable of the TCP table, in one: the sort's last pass writes
+// the table.
+void WriteSortedByEnds(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, uint8_t* table)
+{
+    SortPasses passes;
+    if (rows.size() >= 2)
+        PlanPasses(rows, passes);
+    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
+        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), table);
+        return;
+    }
+    if (passes.count == 0) {
+        WriteTable(TableKind::Tcp, rows, table);
+        return;
+    }
+    uint8_t* out = table;
+    const auto count = static_cast<uint32_t>(rows.size());
+    std::memcpy(out, &count, sizeof count);
+    out += kTableCountBytes;
+    // The last pass lays each row straight into its place in the table.
+    const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
+    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
+    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
+}
+
 }  // namespace
 
 // Storage stays from sort to sort, unless it has long been far more than the sorts need.
@@ -262,29 +337,14 @@ void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch)
     PlanPasses(rows, passes);
     if (&RunPasses(rows, scratch, passes, passes.count) != &rows)
         rows.swap(scratch.Rows());
+    OrderStatesOfSameEnds(reinterpret_cast<uint8_t*>(rows.data()), rows.size());
 }
 
 void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, void* table)
 {
-    SortPasses passes;
-    if (rows.size() >= 2)
-        PlanPasses(rows, passes);
-    if (const int value = AsideValue(passes, rows.size()); value >= 0) {
-        WriteWithRowsAside(rows, scratch, passes, static_cast<uint32_t>(value), static_cast<uint8_t*>(table));
-        return;
-    }
-    if (passes.count == 0) {
-        WriteTable(TableKind::Tcp, rows, table);
-        return;
-    }
-    auto* out = static_cast<uint8_t*>(table);
-    const auto count = static_cast<uint32_t>(rows.size());
-    std::memcpy(out, &count, sizeof count);
-    out += kTableCountBytes;
-    // The last pass lays each row straight into its place in the table.
-    const std::vector<MIB_TCPROW>& from = RunPasses(rows, scratch, passes, passes.count - 1);
-    Places next = PlacesIn(out, passes.starts[static_cast<size_t>(passes.count - 1)]);
-    Scatter(from.data(), from.size(), next, passes.digits[static_cast<size_t>(passes.count - 1)]);
+    const size_t count = rows.size();
+    WriteSortedByEnds(rows, scratch, static_cast<uint8_t*>(table));
+    OrderStatesOfSameEnds(static_cast<uint8_t*>(table) + kTableCountBytes, count);
 }
 
 }  // namespace sockettables

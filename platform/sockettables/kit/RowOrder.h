@@ -1,5 +1,5 @@
 #pragma once
-// Rows of a dump sorted as the contract's tables (TableRows.h lays them out).
+// Rows of a dump sorted as the contract's tables (TableLayout.h lays them out).
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +27,11 @@ private:
 };
 
 // Sorts in place by local address, local port, remote address, remote port, each compared
-// as a number in network order (10.0.0.1 before 127.0.0.1). `rows` may trade its storage
-// with the scratch's, which is the same table's.
+// as a number in network order (10.0.0.1 before 127.0.0.1), then by state code. The tie rule:
+// that order covers the whole row, so rows it cannot tell apart are identical, and the order in
+// which the kernel gave the rows (a dump of both families interleaves them) never shows; an
+// IPv4 row and a mapped row with the same ends and state are the same row. `rows` may trade
+// its storage with the scratch's, which is the same table's.
 void SortRows(std::vector<MIB_TCPROW>& rows, SortScratch& scratch);
 
 // SortRows, then WriteTable of the TCP table, in one: the sort's last pass writes the table.

@@ -11,6 +11,7 @@
 #include "platform/sockettables/kit/RowOrder.h"
 #include "platform/sockettables/linux/procnet/ProcNet.h"
 #include "platform/sockettables/linux/sockdiag/Dump.h"
+#include "platform/sockettables/linux/sockdiag/Missing.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ public:
     {
         const uint32_t result =
             sockettables::DumpInetTable(sockettables::TransportInUse(*transport_), kind_, rows);
-        if (sockettables::IsUnsupported(result))
+        if (sockettables::DiagMissing(result))
             return sockettables::ReadProcNet(kind_, rows);
         return result;
     }

@@ -17,7 +17,7 @@
 
 namespace sockettables {
 
-// UDP rows come as TCP rows with only the local end (TableRows.h). `mapped` is the caller's
+// UDP rows come as TCP rows with only the local end (kit/TableLayout.h). `mapped` is the caller's
 // storage for the IPv6 table's IPv4 rows, kept from reading to reading. NO_ERROR, or the
 // failed table's answer (ERROR_INVALID_DATA for a table whose count claims more than it holds).
 uint32_t ReadTcpRows(

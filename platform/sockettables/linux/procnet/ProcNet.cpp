@@ -205,7 +205,7 @@ uint32_t ReadProcNet(TableKind kind, std::vector<MIB_TCPROW>& rows)
         return ResultFromErrno(error);
     if (const uint32_t result = ParseProcNet(text, kind, IpFamily::Inet, rows); result != NO_ERROR)
         return result;
-    // The IPv4 rows first, so a stable sort keeps an IPv4 row before a mapped one.
+    // The IPv4 rows, then the IPv6 sockets' IPv4 connections; the sort orders the whole row.
     std::vector<MIB_TCPROW> mapped;
     const int error = posix::ReadWholeFile(ProcNetPath(kind, IpFamily::Inet6), text);
     if (error != 0 && error != ENOENT) {

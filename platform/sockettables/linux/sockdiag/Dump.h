@@ -1,6 +1,7 @@
 #pragma once
-// The kernel's TCP or UDP table over sock_diag: one dump of the IPv4 sockets and one of the
-// IPv6 sockets, whose IPv4 connections the table holds.
+// The kernel's TCP or UDP table over sock_diag: the IPv4 sockets and the IPv6 sockets, whose
+// IPv4 connections the table holds. TCP in one dump of both families where the kernel takes
+// that request, else (and UDP always) one dump of each family.
 
 #include <cstdint>
 #include <vector>

@@ -38,10 +38,67 @@ bool ReadV6Only(std::span<const uint8_t> payload, V6Only& only)
     return true;
 }
 
+// The row of an IPv4 socket, most of the table: only the fields a row takes are read, each
+// from its place in the message. False when the record is not an IPv4 socket's.
+[[gnu::always_inline]] inline bool AppendIpv4Row(
+    std::span<const uint8_t> message, TableKind kind, std::vector<MIB_TCPROW>& rows)
+{
+    const uint8_t* payload = message.data();
+    if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
+        return false;
+    constexpr size_t kId = offsetof(inet_diag_msg, id);
+    MIB_TCPROW row {};
+    if (kind == TableKind::Tcp) {
+        row.dwState = TcpStateCode(Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_state)));
+        if (row.dwState == 0)
+            return true;
+        row.dwRemoteAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dst));
+        row.dwRemotePort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dport));
+    }
+    // Both are in network order as the kernel holds them; the port fills the two low bytes of
+    // its field.
+    row.dwLocalAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_src));
+    row.dwLocalPort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_sport));
+    rows.push_back(row);
+    return true;
+}
+
+// The row of an IPv6 socket by the general rule (Ipv4RowOf), for all but the sockets whose two
+// ends are IPv4-mapped.
+[[gnu::noinline]] bool AppendIpv6RowByRule(
+    std::span<const uint8_t> payload, TableKind kind, DWORD state, std::vector<MIB_TCPROW>& rows)
+{
+    const uint8_t* at = payload.data();
+    constexpr size_t kId = offsetof(inet_diag_msg, id);
+    Ipv6Row socket;
+    socket.State = state;
+    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
+    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
+    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
+    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
+    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
+    if (!row && IsUnspecified(socket.LocalAddr)) {
+        // A socket on ::, which takes IPv4 or not as its flag says.
+        if (!ReadV6Only(payload, socket.Only))
+            return false;
+        row = Ipv4RowOf(socket);
+    }
+    if (!row)
+        return true;
+    if (kind == TableKind::Udp) {
+        row->dwState = 0;
+        row->dwRemoteAddr = 0;
+        row->dwRemotePort = 0;
+    }
+    rows.push_back(*row);
+    return true;
+}
+
 // The row of an IPv6 socket: its IPv4 connection, or nothing. False when malformed. Only the
 // fields a row takes are read; the attributes only where the flag decides (a socket on ::),
 // since a table of many such sockets pays for each byte read.
-bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
+[[gnu::always_inline]] inline bool AppendIpv6Row(
+    std::span<const uint8_t> payload, TableKind kind, std::vector<MIB_TCPROW>& rows)
 {
     const uint8_t* at = payload.data();
     if (Load<uint8_t>(at + offsetof(inet_diag_msg, idiag_family)) != AF_INET6)
@@ -68,28 +125,7 @@ bool AppendIpv6Row(std::span<const uint8_t> payload, TableKind kind, std::vector
         rows.push_back(row);
         return true;
     }
-    Ipv6Row socket;
-    socket.State = state;
-    std::memcpy(socket.LocalAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_src), 16);
-    std::memcpy(socket.RemoteAddr.data(), at + kId + offsetof(inet_diag_sockid, idiag_dst), 16);
-    socket.LocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
-    socket.RemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
-    std::optional<MIB_TCPROW> row = Ipv4RowOf(socket);
-    if (!row && IsUnspecified(socket.LocalAddr)) {
-        // A socket on ::, which takes IPv4 or not as its flag says.
-        if (!ReadV6Only(payload, socket.Only))
-            return false;
-        row = Ipv4RowOf(socket);
-    }
-    if (!row)
-        return true;
-    if (kind == TableKind::Udp) {
-        row->dwState = 0;
-        row->dwRemoteAddr = 0;
-        row->dwRemotePort = 0;
-    }
-    rows.push_back(*row);
-    return true;
+    return AppendIpv6RowByRule(payload, kind, state, rows);
 }
 
 }  // namespace
@@ -137,32 +173,24 @@ std::optional<MIB_TCPROW> RowOfSocket(const DiagSocket& socket)
 }
 
 DiagParseResult ParseDiagReply(std::span<const uint8_t> datagram, uint32_t seq, uint32_t portid,
-    TableKind kind, IpFamily family, std::vector<MIB_TCPROW>& rows)
+    TableKind kind, DumpFamilies families, std::vector<MIB_TCPROW>& rows)
 {
-    if (family == IpFamily::Inet6)
-        return WalkDiagReply(datagram, seq, portid,
+    const uint16_t type = SocketRecordType(families);
+    switch (families) {
+    case DumpFamilies::Inet:
+        return WalkDiagReply(datagram, seq, portid, type,
+            [&rows, kind](std::span<const uint8_t> message) { return AppendIpv4Row(message, kind, rows); });
+    case DumpFamilies::Inet6:
+        return WalkDiagReply(datagram, seq, portid, type,
             [&rows, kind](std::span<const uint8_t> message) { return AppendIpv6Row(message, kind, rows); });
-    // IPv4 sockets, most of the table: only the fields a row takes are read, each from its
-    // place in the message.
-    return WalkDiagReply(datagram, seq, portid, [&rows, kind](std::span<const uint8_t> message) {
-        const uint8_t* payload = message.data();
-        if (Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_family)) != AF_INET)
-            return false;
-        constexpr size_t kId = offsetof(inet_diag_msg, id);
-        MIB_TCPROW row {};
-        if (kind == TableKind::Tcp) {
-            row.dwState = TcpStateCode(Load<uint8_t>(payload + offsetof(inet_diag_msg, idiag_state)));
-            if (row.dwState == 0)
-                return true;
-            row.dwRemoteAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dst));
-            row.dwRemotePort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_dport));
-        }
-        // Both are in network order as the kernel holds them; the port fills the two low
-        // bytes of its field.
-        row.dwLocalAddr = Load<uint32_t>(payload + kId + offsetof(inet_diag_sockid, idiag_src));
-        row.dwLocalPort = Load<uint16_t>(payload + kId + offsetof(inet_diag_sockid, idiag_sport));
-        rows.push_back(row);
-        return true;
+    case DumpFamilies::Both:
+        break;
+    }
+    // The records of both families interleaved, each read as its own family says.
+    return WalkDiagReply(datagram, seq, portid, type, [&rows, kind](std::span<const uint8_t> message) {
+        if (Load<uint8_t>(message.data() + offsetof(inet_diag_msg, idiag_family)) == AF_INET)
+            return AppendIpv4Row(message, kind, rows);
+        return AppendIpv6Row(message, kind, rows);
     });
 }
 

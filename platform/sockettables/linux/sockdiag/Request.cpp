@@ -34,4 +34,18 @@ nlmsghdr* PutDiagRequest(DiagRequest& request, uint32_t seq, IpFamily family, Ta
     return header;
 }
 
+nlmsghdr* PutBothFamiliesTcpDump(DiagRequest& request, uint32_t seq, uint32_t states)
+{
+    std::memset(request.bytes, 0, sizeof request.bytes);
+    nlmsghdr* header = mnl_nlmsg_put_header(request.bytes);
+    header->nlmsg_type = TCPDIAG_GETSOCK;
+    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    header->nlmsg_seq = seq;
+    auto* req = static_cast<inet_diag_req*>(mnl_nlmsg_put_extra_header(header, sizeof(inet_diag_req)));
+    // The kernel dumps this request as AF_UNSPEC whatever the family says: every family.
+    req->idiag_family = AF_UNSPEC;
+    req->idiag_states = states;
+    return header;
+}
+
 }  // namespace sockettables

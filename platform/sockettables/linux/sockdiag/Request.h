@@ -1,13 +1,16 @@
 #pragma once
-// The one request of sock_diag that the tables and the owners' lookup send: a dump of a
-// family's sockets in some states, or the kernel's exact lookup of one socket by its ends.
+// The requests of sock_diag that the tables and the owners' lookup send: a dump of a family's
+// sockets in some states, the TCP sockets of both families in one walk of the kernel's hash, or
+// the kernel's exact lookup of one socket by its ends.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/sock_diag.h>
 
 #include "platform/sockettables/kit/IpFamily.h"
 #include "platform/sockettables/kit/TableLayout.h"
@@ -25,13 +28,30 @@ struct DiagSocketId {
 };
 
 struct DiagRequest {
-    alignas(nlmsghdr) uint8_t bytes[NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_req_v2)] {};
+    alignas(nlmsghdr) uint8_t
+        bytes[NLMSG_ALIGN(sizeof(nlmsghdr)) + std::max(sizeof(inet_diag_req_v2), sizeof(inet_diag_req))] {};
 };
+
+// The sockets a dump asks for: one family's (a SOCK_DIAG_BY_FAMILY request), or the TCP sockets
+// of both families (the older TCPDIAG_GETSOCK request, which the kernel answers for every family
+// in one walk of its hash, where a SOCK_DIAG_BY_FAMILY dump walks the whole hash for each family).
+enum class DumpFamilies { Inet, Inet6, Both };
+
+// The message type of the socket records that answer a dump: the kernel gives each record its
+// request's type.
+constexpr uint16_t SocketRecordType(DumpFamilies families)
+{
+    return families == DumpFamilies::Both ? TCPDIAG_GETSOCK : SOCK_DIAG_BY_FAMILY;
+}
 
 // Writes into `request` a dump of the `family` sockets of `kind` in the kernel's TCP states
 // `states` (a mask), or, with `exact`, the lookup of that one socket; the bare socket records
 // only (the kernel adds the v6-only flag of IPv6 listeners unasked). Returns the message.
 nlmsghdr* PutDiagRequest(DiagRequest& request, uint32_t seq, IpFamily family, TableKind kind, uint32_t states,
     const DiagSocketId* exact = nullptr);
+
+// Writes into `request` the dump of the TCP sockets of both families in the kernel's TCP states
+// `states`, records of the two families interleaved in the kernel's order. Returns the message.
+nlmsghdr* PutBothFamiliesTcpDump(DiagRequest& request, uint32_t seq, uint32_t states);
 
 }  // namespace sockettables

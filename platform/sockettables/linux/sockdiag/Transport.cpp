@@ -9,6 +9,10 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/kit/ErrnoResults.h"
+#include "platform/sockettables/linux/sockdiag/Missing.h"
+
 namespace sockettables {
 namespace {
 
@@ -85,6 +89,15 @@ DiagTransport& TransportInUse(DiagTransport& own)
 void SetDiagTransport(DiagTransport* transport)
 {
     testTransport.store(transport, std::memory_order_release);
+}
+
+uint32_t OpenDiag(DiagTransport& transport, uint32_t& portid)
+{
+    if (const int error = transport.Open())
+        return ResultOfOpen(error);
+    if (const int error = transport.Bind(&portid))
+        return ResultOfOpen(error);
+    return NO_ERROR;
 }
 
 }  // namespace sockettables
