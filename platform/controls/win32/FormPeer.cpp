@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/controls/TControl.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/controls/TStringGrid.h"
-#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Clipboard.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/controls/TSpeedButton.h"
 #include "platform/controls/win32/Accessible.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/controls/TApplication.h"
 #include "platform/controls/TControl.h"
 #include "platform/controls/TForm.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/FormPeer.h"
 #include "tests/controls/win32/ScriptedTables.h"
 #include "ui/TForm1.h"

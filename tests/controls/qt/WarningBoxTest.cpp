@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/controls/qt/QtWarningBox.h"
+#include "platform/controls/qt/WarningBox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckBox.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TStaticText.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "platform/controls/qt/QtWarningBox.h"
+#include "platform/controls/qt/WarningBox.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/controls/Peers.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

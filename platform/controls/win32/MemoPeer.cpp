@@ -9,7 +9,7 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TMemo.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
 
