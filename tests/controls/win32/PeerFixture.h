@@ -31,7 +31,7 @@ inline TApplication& App()
 
 inline HWND HandleOf(const TControl& control)
 {
-    const TChildPeer* peer = TChildPeer::Of(control);
+    const TWin32ControlPeer* peer = TWin32ControlPeer::Of(control);
     return peer != nullptr ? peer->Handle() : nullptr;
 }
 
