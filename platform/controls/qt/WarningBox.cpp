@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/win32/Wnd.h"
 
 void ShowErrorBox(const std::string& text)

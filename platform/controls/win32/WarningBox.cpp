@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/HandlerDispatch.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/win32/Dpi.h"
