@@ -2,15 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-// "00" to "99": two digits per division.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-}  // namespace
+#include "net/TextTables.h"
 
 std::string DecimalText(int32_t value, int width)
 {
@@ -22,12 +14,12 @@ std::string DecimalText(int32_t value, int width)
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     while (magnitude >= 100) {
         first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * (magnitude % 100), 2);
+        std::memcpy(first, kDigitPairs[magnitude % 100].data(), 2);
         magnitude /= 100;
     }
     if (magnitude >= 10) {
         first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * magnitude, 2);
+        std::memcpy(first, kDigitPairs[magnitude].data(), 2);
     } else {
         *--first = static_cast<char>('0' + magnitude);
     }

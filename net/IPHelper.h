@@ -40,6 +40,11 @@ inline constexpr std::array<std::string_view, 12> TcpStateNames = {
     "time_wait",
     "delete_tcb",
 };
+// The state texts of the records ReadTcpConnections gives (codes 2 and 5), and the text of
+// both remote fields of a listener's record, which has no remote end.
+inline constexpr std::string_view ListeningStateName = TcpStateNames[2 - 1];
+inline constexpr std::string_view EstablishedStateName = TcpStateNames[5 - 1];
+inline constexpr std::string_view NoRemoteEndText = "...";
 
 std::string FormatIpAddress(uint32_t address);
 inline uint32_t SwapPortBytes(uint32_t field)

@@ -12,6 +12,9 @@
 
 namespace {
 
+static_assert(ListeningStateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1]);
+static_assert(EstablishedStateName == TcpStateNames[MIB_TCP_STATE_ESTAB - 1]);
+
 int32_t PortOf(uint32_t field)
 {
     return static_cast<int32_t>(SwapPortBytes(field));
@@ -27,14 +30,14 @@ void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row)
         StoreIpAddress(record.RemoteAddress, row.dwRemoteAddr);
         StoreServiceText(record.RemotePort, PortOf(row.dwRemotePort));
     } else {
-        StoreText(record.RemoteAddress, "...");
-        StoreText(record.RemotePort, "...");
+        StoreText(record.RemoteAddress, NoRemoteEndText);
+        StoreText(record.RemotePort, NoRemoteEndText);
     }
     // Each state text with a copy of its own fixed length.
     if (row.dwState == MIB_TCP_STATE_LISTEN)
-        StoreText(record.StateName, TcpStateNames[MIB_TCP_STATE_LISTEN - 1]);
+        StoreText(record.StateName, ListeningStateName);
     else
-        StoreText(record.StateName, TcpStateNames[MIB_TCP_STATE_ESTAB - 1]);
+        StoreText(record.StateName, EstablishedStateName);
 }
 
 // Fills the list's first records from the table; returns how many, 0 when the table could

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/VisibleText.h"
+#include "net/IPHelper.h"
 #include "net/TextValues.h"
 #include "ui/GridColumns.h"
 
@@ -12,9 +13,9 @@ std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAdd
     std::string_view stateName)
 {
     owners::TConnectionEnds ends;
-    if (stateName == "listening")
+    if (stateName == ListeningStateName)
         ends.Listening = true;
-    else if (stateName != "established")
+    else if (stateName != EstablishedStateName)
         return std::nullopt;
 
     const std::optional<uint32_t> local = ParseIpAddress(localAddress);
@@ -24,8 +25,8 @@ std::optional<owners::TConnectionEnds> ConnectionOfRow(std::string_view localAdd
     ends.LocalAddress = *local;
     ends.LocalPort = static_cast<uint16_t>(*localNumber);
 
-    // A listener has no remote end: the row shows "..." for both of its texts.
-    if (remoteAddress == "..." && remotePort == "...")
+    // A listener has no remote end: the row shows NoRemoteEndText for both of its texts.
+    if (remoteAddress == NoRemoteEndText && remotePort == NoRemoteEndText)
         return ends.Listening ? std::optional(ends) : std::nullopt;
     const std::optional<uint32_t> remote = ParseIpAddress(remoteAddress);
     const std::optional<int32_t> remoteNumber = ParseServiceText(remotePort);

@@ -1,7 +1,8 @@
 #include "ui/TForm1.h"
 
 #include "platform/clock/SystemClock.h"
-#include "platform/controls/Peers.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/RegionalSettings.h"
 
 TForm1::TForm1(TForm1Seams seams) : seams_(std::move(seams))
 {

@@ -1,7 +1,6 @@
 // The connection grid: clear, marker row, duplicate decision, row append. Every row goes
 // into the open row (RowCount - 1), after which RowCount grows by one.
 
-#include "platform/sockettables/SocketTables.h"
 #include "ui/GridColumns.h"
 #include "ui/TForm1.h"
 
@@ -40,7 +39,7 @@ void TForm1::cbShowListenersClick(TObject* /*Sender*/)
 
 bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
 {
-    if (cbShowListeners->State() != cbChecked && record.StateName == TcpStateNames[MIB_TCP_STATE_LISTEN - 1])
+    if (cbShowListeners->State() != cbChecked && record.StateName == ListeningStateName)
         return false;
     // Within a snapshot, the records after this one are looked up next.
     const TConnectionSnapshot::TPlace place = snapshot_.Find(record);

@@ -27,7 +27,7 @@
 #include "bench/support/Median.h"
 #include "platform/controls/AnswerOk.h"
 #include "platform/controls/TApplication.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "ui/TForm1.h"
 
 namespace {

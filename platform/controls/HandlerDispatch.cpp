@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/Dialogs.h"
 
 namespace {
 

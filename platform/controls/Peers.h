@@ -9,10 +9,6 @@
 // control's state (Cells, Lines, State, Caption) are always up to date.
 
 #include <memory>
-#include <string>
-
-#include "platform/controls/DateTimeTexts.h"
-#include "platform/controls/MessageBox.h"
 
 class TForm;
 class TStringGrid;
@@ -81,12 +77,3 @@ std::unique_ptr<TControlPeer> CreatePeer(TStaticText& text);
 std::unique_ptr<TControlPeer> CreatePeer(TMemo& memo);
 std::unique_ptr<TControlPeer> CreatePeer(TListBox& list);
 std::unique_ptr<TTimerPeer> CreatePeer(TTimer& timer);
-
-// The toolkit's modal warning box, owned by the form (see MessageBox.h for its answers).
-std::unique_ptr<TMessageBox> CreateWarningBox(TForm& owner);
-
-// The toolkit's modal error box for an error raised in a handler.
-void ShowErrorBox(const std::string& text);
-
-// The regional date and time settings of the user's locale, read once at start-up.
-TRegionalSettings ReadSystemRegionalSettings();

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/qt/Texts.h"
 
 void ShowErrorBox(const std::string& text)

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/controls/TControl.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {
@@ -61,7 +61,7 @@ TWin32FormPeer::~TWin32FormPeer()
 {
     // Controls that outlive the form stand alone, their windows kept; then the window goes
     // before the brush and icons it uses.
-    for (TChildPeer* child : std::vector<TChildPeer*>(children_))
+    for (TWin32ControlPeer* child : std::vector<TWin32ControlPeer*>(children_))
         child->FormGone();
     DestroyHandle();
     Forms().erase(&form_);
@@ -108,29 +108,30 @@ void TWin32FormPeer::Show()
     UpdateWindow(Handle());
     const std::vector<TControl*> tabOrder = form_.TabOrderList();
     if (!tabOrder.empty()) {
-        if (const TChildPeer* first = TChildPeer::Of(*tabOrder.front()))
+        if (const TWin32ControlPeer* first = TWin32ControlPeer::Of(*tabOrder.front()))
             SetFocus(first->Handle());
     }
 }
 
-void TWin32FormPeer::Attach(TChildPeer* child)
+void TWin32FormPeer::Attach(TWin32ControlPeer* child)
 {
     if (std::find(children_.begin(), children_.end(), child) == children_.end())
         children_.push_back(child);
 }
 
-void TWin32FormPeer::Detach(TChildPeer* child)
+void TWin32FormPeer::Detach(TWin32ControlPeer* child)
 {
     std::erase(children_, child);
     if (lastFocus_ == child)
         lastFocus_ = nullptr;
 }
 
-TChildPeer* TWin32FormPeer::ChildHolding(HWND hwnd) const
+TWin32ControlPeer* TWin32FormPeer::ChildHolding(HWND hwnd) const
 {
-    const auto found = std::find_if(children_.begin(), children_.end(), [hwnd](const TChildPeer* child) {
-        return child->Handle() != nullptr && (child->Handle() == hwnd || IsChild(child->Handle(), hwnd));
-    });
+    const auto found =
+        std::find_if(children_.begin(), children_.end(), [hwnd](const TWin32ControlPeer* child) {
+            return child->Handle() != nullptr && (child->Handle() == hwnd || IsChild(child->Handle(), hwnd));
+        });
     return found != children_.end() ? *found : nullptr;
 }
 
@@ -195,12 +196,12 @@ void TWin32FormPeer::ApplyIcon()
 void TWin32FormPeer::ApplyTabOrder()
 {
     // Tab walks the children that have WS_TABSTOP in z-order: the tab order becomes both.
-    for (const TChildPeer* child : children_)
+    for (const TWin32ControlPeer* child : children_)
         SetWindowLongPtrW(
             child->Handle(), GWL_STYLE, GetWindowLongPtrW(child->Handle(), GWL_STYLE) & ~WS_TABSTOP);
     HWND after = HWND_TOP;
     for (TControl* control : form_.TabOrderList()) {
-        TChildPeer* child = TChildPeer::Of(*control);
+        TWin32ControlPeer* child = TWin32ControlPeer::Of(*control);
         if (child == nullptr)
             continue;
         SetWindowLongPtrW(
@@ -221,7 +222,7 @@ void TWin32FormPeer::DpiChanged(UINT dpi, const RECT* suggested)
         ApplySize();
     }
     ApplyIcon();
-    for (TChildPeer* child : children_)
+    for (TWin32ControlPeer* child : children_)
         child->ApplyDpi();
     InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -232,7 +233,7 @@ void TWin32FormPeer::ColorsChanged(UINT msg, WPARAM wp, LPARAM lp)
     // children take them when told. Everything then paints again in the new colours.
     background_ = ColorBrush(form_.Color(), ownBackground_);
     if (msg == WM_SYSCOLORCHANGE) {
-        for (const TChildPeer* child : children_)
+        for (const TWin32ControlPeer* child : children_)
             SendMessageW(child->Handle(), msg, wp, lp);
     }
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

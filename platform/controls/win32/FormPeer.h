@@ -10,7 +10,7 @@
 #include "platform/controls/win32/Gdi.h"
 #include "platform/controls/win32/Wnd.h"
 
-class TChildPeer;
+class TWin32ControlPeer;
 
 class TWin32FormPeer final : public TFormPeer, public TWnd {
 public:
@@ -26,9 +26,9 @@ public:
     void Show() override;
 
     UINT Dpi() const { return dpi_; }
-    void Attach(TChildPeer* child);
+    void Attach(TWin32ControlPeer* child);
     // The child goes: the form forgets it, whether its window has gone already or not.
-    void Detach(TChildPeer* child);
+    void Detach(TWin32ControlPeer* child);
     // The brush and colour of the window's background (the children's too), read from the
     // system when asked, so that they follow a change of the system's colours.
     HBRUSH Background() const { return background_; }
@@ -47,18 +47,18 @@ private:
     void DpiChanged(UINT dpi, const RECT* suggested);
     void ColorsChanged(UINT msg, WPARAM wp, LPARAM lp);
     // The child whose window is `hwnd` or holds it; null for none.
-    TChildPeer* ChildHolding(HWND hwnd) const;
+    TWin32ControlPeer* ChildHolding(HWND hwnd) const;
 
     TForm& form_;
     UINT dpi_;
-    std::vector<TChildPeer*> children_;
+    std::vector<TWin32ControlPeer*> children_;
     HBRUSH background_ = nullptr;
     TBrushHandle ownBackground_;
     TIconHandle bigIcon_;
     TIconHandle smallIcon_;
     // The control whose window had the focus when the form was last deactivated: a peer, not
     // a window, so that it holds while the control's window is made anew and goes with it.
-    TChildPeer* lastFocus_ = nullptr;
+    TWin32ControlPeer* lastFocus_ = nullptr;
     bool shown_ = false;
     // The DPI changed while the window was minimised: its client area is made exact again
     // when it is restored.

@@ -101,6 +101,13 @@ COLORREF ColorRef(TColor color)
     return static_cast<COLORREF>(color & 0x00FFFFFFu);
 }
 
+HBRUSH WindowColours(HDC dc, TColor textColor)
+{
+    SetTextColor(dc, ColorRef(textColor));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
+}
+
 HBRUSH ColorBrush(TColor color, TBrushHandle& owned)
 {
     owned.reset();

@@ -24,6 +24,9 @@ using TIconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, TIconDeleter>;
 // The font at the DPI: its character height scaled, face, character set, weight.
 TFontHandle MakeFont(const TFont& font, UINT dpi);
 COLORREF ColorRef(TColor color);
+// The colours of a control on the window background (an edit, a list box): the text in its
+// colour on the system's window colour; gives the background's brush, the system's own.
+HBRUSH WindowColours(HDC dc, TColor textColor);
 // A brush of the colour: the system's own for a system colour (not to be deleted: `owned`
 // stays empty), else a new one held in `owned`.
 HBRUSH ColorBrush(TColor color, TBrushHandle& owned);

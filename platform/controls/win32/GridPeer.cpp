@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/controls/TStringGrid.h"
-#include "platform/controls/win32/ChildPeer.h"
 #include "platform/controls/win32/Clipboard.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Deferred.h"
 #include "platform/controls/win32/Dpi.h"
 
@@ -66,9 +66,9 @@ public:
     }
 };
 
-class TGridPeer final : public TStringGridPeer, public TChildPeer, private TDeferred {
+class TWin32GridPeer final : public TStringGridPeer, public TWin32ControlPeer, private TDeferred {
 public:
-    explicit TGridPeer(TStringGrid& grid) : TChildPeer(grid), grid_(grid)
+    explicit TWin32GridPeer(TStringGrid& grid) : TWin32ControlPeer(grid), grid_(grid)
     {
         CreateChild(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
             LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
@@ -90,7 +90,7 @@ public:
     }
 
     // The view goes before the image list that sets its row height.
-    ~TGridPeer() override { DestroyChild(); }
+    ~TWin32GridPeer() override { DestroyChild(); }
 
     void Changed(TChange what) override
     {
@@ -116,7 +116,7 @@ public:
 
     void ApplyDpi() override
     {
-        TChildPeer::ApplyDpi();
+        TWin32ControlPeer::ApplyDpi();
         ApplyColumns();
         rowTip_.ApplyDpi(Dpi());
     }
@@ -301,5 +301,5 @@ private:
 
 std::unique_ptr<TStringGridPeer> CreatePeer(TStringGrid& grid)
 {
-    return std::make_unique<TGridPeer>(grid);
+    return std::make_unique<TWin32GridPeer>(grid);
 }

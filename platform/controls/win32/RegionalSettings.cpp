@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/RegionalSettings.h"
 #include "platform/windows/AnsiText.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/controls/TSpeedButton.h"
 #include "platform/controls/win32/Accessible.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {
@@ -14,9 +14,9 @@ constexpr int kGlyphSize = 16;
 constexpr int kSpacing = 4;  // between glyph and caption, at 96 dpi
 constexpr COLORREF kGlyphTransparent = RGB(255, 0, 255);
 
-class TSpeedButtonPeer final : public TControlPeer, public TChildPeer {
+class TWin32SpeedButtonPeer final : public TControlPeer, public TWin32ControlPeer {
 public:
-    explicit TSpeedButtonPeer(TSpeedButton& button) : TChildPeer(button), button_(button)
+    explicit TWin32SpeedButtonPeer(TSpeedButton& button) : TWin32ControlPeer(button), button_(button)
     {
         CreateChild(0, RegisterOwnClass(L"PortulonSpeedButton", nullptr, CS_HREDRAW | CS_VREDRAW),
             Widen(button_.Caption()).c_str(), 0);
@@ -36,7 +36,7 @@ public:
 
     void ApplyDpi() override
     {
-        TChildPeer::ApplyDpi();
+        TWin32ControlPeer::ApplyDpi();
         ScaleGlyphs();
     }
 
@@ -200,7 +200,7 @@ private:
     TBitmapHandle glyphDisabled_;
     TBitmapHandle shownGlyph_;
     TBitmapHandle shownGlyphDisabled_;
-    HFONT font_ = nullptr;  // owned by TChildPeer
+    HFONT font_ = nullptr;  // owned by TWin32ControlPeer
     bool over_ = false;
     bool pressed_ = false;
     bool tracking_ = false;
@@ -210,5 +210,5 @@ private:
 
 std::unique_ptr<TControlPeer> CreatePeer(TSpeedButton& button)
 {
-    return std::make_unique<TSpeedButtonPeer>(button);
+    return std::make_unique<TWin32SpeedButtonPeer>(button);
 }

@@ -8,9 +8,9 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 1;
 
-class TTimerWindow final : public TTimerPeer, public TWnd {
+class TWin32TimerPeer final : public TTimerPeer, public TWnd {
 public:
-    explicit TTimerWindow(TTimer& timer) : timer_(timer)
+    explicit TWin32TimerPeer(TTimer& timer) : timer_(timer)
     {
         Create(0, RegisterOwnClass(L"PortulonTimer"), L"", 0, HWND_MESSAGE);
     }
@@ -64,5 +64,5 @@ private:
 
 std::unique_ptr<TTimerPeer> CreatePeer(TTimer& timer)
 {
-    return std::make_unique<TTimerWindow>(timer);
+    return std::make_unique<TWin32TimerPeer>(timer);
 }

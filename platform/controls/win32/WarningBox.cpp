@@ -1,13 +1,14 @@
-// The modal warning box and the error box. The warning box is a dialog of our own, since the
-// system's message box answers its close box as it answers OK: here OK, Enter and Escape
-// answer mrOk and the close box mrCancel. Its loop is the dialog manager's, in which the
-// thread's other messages (timer ticks, the deferred repaint) go on being dispatched.
+// The modal warning box: a dialog of our own, since the system's message box answers its
+// close box as it answers OK: here OK, Enter and Escape answer mrOk and the close box
+// mrCancel. Its loop is the dialog manager's, in which the thread's other messages (timer
+// ticks, the deferred repaint) go on being dispatched.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/HandlerDispatch.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/win32/Dpi.h"
@@ -186,9 +187,4 @@ private:
 std::unique_ptr<TMessageBox> CreateWarningBox(TForm& owner)
 {
     return std::make_unique<TWin32WarningBox>(owner);
-}
-
-void ShowErrorBox(const std::string& text)
-{
-    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }

@@ -15,7 +15,7 @@
 #include <QToolTip>
 
 #include "platform/controls/TStringGrid.h"
-#include "platform/controls/qt/QtGridPeer.h"
+#include "platform/controls/qt/GridPeer.h"
 #include "tests/controls/qt/TestForm.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/controls/TForm.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 
 class TTestForm final : public TForm {
 public:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/RegionalSettings.h"
 #include "platform/controls/win32/Dpi.h"
 #include "tests/controls/win32/PeerFixture.h"
 #include "tests/controls/win32/PrefixSettings.h"

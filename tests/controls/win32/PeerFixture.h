@@ -14,7 +14,7 @@
 #include "platform/controls/TApplication.h"
 #include "platform/controls/TControl.h"
 #include "platform/controls/TForm.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/FormPeer.h"
 #include "tests/controls/win32/ScriptedTables.h"
 #include "ui/TForm1.h"
@@ -31,7 +31,7 @@ inline TApplication& App()
 
 inline HWND HandleOf(const TControl& control)
 {
-    const TChildPeer* peer = TChildPeer::Of(control);
+    const TWin32ControlPeer* peer = TWin32ControlPeer::Of(control);
     return peer != nullptr ? peer->Handle() : nullptr;
 }
 

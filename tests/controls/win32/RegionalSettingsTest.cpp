@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/controls/Peers.h"
+#include "platform/controls/RegionalSettings.h"
 #include "platform/windows/AnsiText.h"
 #include "tests/controls/win32/PrefixSettings.h"
 

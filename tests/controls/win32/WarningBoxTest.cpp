@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/HandlerDispatch.h"
 #include "tests/controls/win32/PeerFixture.h"
 

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "tests/ui/FormFixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "platform/controls/qt/QtControlPeer.h"
-#include "platform/controls/qt/QtWarningBox.h"
+#include "platform/controls/qt/ControlPeer.h"
+#include "platform/controls/qt/WarningBox.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/RunStateSteps.h"
 

@@ -1,9 +1,9 @@
-#include "platform/controls/Peers.h"
 #include "platform/controls/qt/RegionalSettings.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/controls/RegionalSettings.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

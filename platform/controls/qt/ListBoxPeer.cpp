@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/TListBox.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

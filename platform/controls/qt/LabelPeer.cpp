@@ -1,7 +1,7 @@
 #include <QLabel>
 
 #include "platform/controls/TLabel.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QStringList>
 
 #include "platform/controls/TMemo.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

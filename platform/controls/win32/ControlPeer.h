@@ -8,12 +8,12 @@
 
 class TWin32FormPeer;
 
-class TChildPeer : public TWnd {
+class TWin32ControlPeer : public TWnd {
 public:
-    ~TChildPeer() override;
+    ~TWin32ControlPeer() override;
 
     // The peer of the control, or null (a control without a window).
-    static TChildPeer* Of(const TControl& control);
+    static TWin32ControlPeer* Of(const TControl& control);
 
     const TControl& Control() const { return control_; }
     UINT Dpi() const;
@@ -27,7 +27,7 @@ public:
     HWND PlaceAfter(HWND after);
 
 protected:
-    explicit TChildPeer(const TControl& control);
+    explicit TWin32ControlPeer(const TControl& control);
     // Creates the window as a child of the form (or of a hidden window for a control alone).
     bool CreateChild(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style);
     // Leaves the form, then destroys the window: the form keeps nothing of a window that has

@@ -1,4 +1,4 @@
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 
 #include <unordered_map>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-std::unordered_map<const TControl*, TChildPeer*>& Peers()
+std::unordered_map<const TControl*, TWin32ControlPeer*>& Peers()
 {
-    static std::unordered_map<const TControl*, TChildPeer*> peers;
+    static std::unordered_map<const TControl*, TWin32ControlPeer*> peers;
     return peers;
 }
 
@@ -22,24 +22,24 @@ TWin32FormPeer* FormPeerOf(const TControl& control)
 
 }  // namespace
 
-TChildPeer* TChildPeer::Of(const TControl& control)
+TWin32ControlPeer* TWin32ControlPeer::Of(const TControl& control)
 {
     const auto found = Peers().find(&control);
     return found != Peers().end() ? found->second : nullptr;
 }
 
-TChildPeer::TChildPeer(const TControl& control) : control_(control), form_(FormPeerOf(control))
+TWin32ControlPeer::TWin32ControlPeer(const TControl& control) : control_(control), form_(FormPeerOf(control))
 {
     Peers()[&control_] = this;
 }
 
-TChildPeer::~TChildPeer()
+TWin32ControlPeer::~TWin32ControlPeer()
 {
     Peers().erase(&control_);
     DestroyChild();  // before the font it uses
 }
 
-void TChildPeer::DestroyChild()
+void TWin32ControlPeer::DestroyChild()
 {
     if (form_ != nullptr)
         form_->Detach(this);
@@ -47,19 +47,19 @@ void TChildPeer::DestroyChild()
     DestroyHandle();
 }
 
-void TChildPeer::FormGone()
+void TWin32ControlPeer::FormGone()
 {
     SetParent(Handle(), StandAloneParent());
     nameLabel_.Reparent(StandAloneParent());
     form_ = nullptr;
 }
 
-UINT TChildPeer::Dpi() const
+UINT TWin32ControlPeer::Dpi() const
 {
     return form_ != nullptr ? form_->Dpi() : SystemDpi();
 }
 
-bool TChildPeer::CreateChild(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style)
+bool TWin32ControlPeer::CreateChild(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style)
 {
     static int nextId = 100;
     const HWND parent = form_ != nullptr ? form_->Handle() : StandAloneParent();
@@ -72,13 +72,13 @@ bool TChildPeer::CreateChild(DWORD exStyle, const wchar_t* className, const wcha
     return true;
 }
 
-void TChildPeer::ApplyDpi()
+void TWin32ControlPeer::ApplyDpi()
 {
     ApplyFont();
     Place();
 }
 
-void TChildPeer::Place()
+void TWin32ControlPeer::Place()
 {
     const TRect& r = control_.BoundsRect();
     const UINT dpi = Dpi();
@@ -86,14 +86,14 @@ void TChildPeer::Place()
         Scale(r.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TChildPeer::ApplyFont()
+void TWin32ControlPeer::ApplyFont()
 {
     TFontHandle font = MakeFont(control_.Font(), Dpi());
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     font_ = std::move(font);
 }
 
-HBRUSH TChildPeer::OnCtlColor(HDC dc)
+HBRUSH TWin32ControlPeer::OnCtlColor(HDC dc)
 {
     SetTextColor(dc, ColorRef(control_.Font().Color));
     if (form_ == nullptr)
@@ -102,7 +102,7 @@ HBRUSH TChildPeer::OnCtlColor(HDC dc)
     return form_->Background();
 }
 
-bool TChildPeer::ChangedCommon(TChange what)
+bool TWin32ControlPeer::ChangedCommon(TChange what)
 {
     switch (what) {
     case TChange::Bounds:
@@ -119,7 +119,7 @@ bool TChildPeer::ChangedCommon(TChange what)
     }
 }
 
-HWND TChildPeer::PlaceAfter(HWND after)
+HWND TWin32ControlPeer::PlaceAfter(HWND after)
 {
     if (nameLabel_.Handle() != nullptr) {
         SetWindowPos(nameLabel_.Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -129,7 +129,7 @@ HWND TChildPeer::PlaceAfter(HWND after)
     return Handle();
 }
 
-void TChildPeer::ApplyAccessibleName()
+void TWin32ControlPeer::ApplyAccessibleName()
 {
     if (Handle() == nullptr)
         return;
@@ -148,7 +148,7 @@ void TChildPeer::ApplyAccessibleName()
             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TChildPeer::TNameLabel::Show(HWND parent, const std::wstring& text)
+void TWin32ControlPeer::TNameLabel::Show(HWND parent, const std::wstring& text)
 {
     if (parent == nullptr) {
         DestroyHandle();
@@ -160,7 +160,7 @@ void TChildPeer::TNameLabel::Show(HWND parent, const std::wstring& text)
         SetWindowTextW(Handle(), text.c_str());
 }
 
-void TChildPeer::TNameLabel::Reparent(HWND parent) const
+void TWin32ControlPeer::TNameLabel::Reparent(HWND parent) const
 {
     if (Handle() != nullptr)
         SetParent(Handle(), parent);

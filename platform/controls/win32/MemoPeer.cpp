@@ -1,17 +1,14 @@
-// The memo on a multi-line EDIT and the list box on a LISTBOX. Their lines reach the window
-// once per turn of the message loop, whole; what the user types in the memo goes back to
-// its Lines at once.
+// The memo on a multi-line EDIT. Its lines reach the window once per turn of the message
+// loop, whole; what the user types goes back to its Lines at once.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/controls/TForm.h"
-#include "platform/controls/TListBox.h"
 #include "platform/controls/TMemo.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Deferred.h"
-#include "platform/controls/win32/Dpi.h"
+#include "platform/controls/win32/Gdi.h"
 
 namespace {
 
@@ -34,16 +31,9 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-HBRUSH WindowColours(HDC dc, TColor textColor)
-{
-    SetTextColor(dc, ColorRef(textColor));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_WINDOW);
-}
-
-class TMemoPeer final : public TControlPeer, public TChildPeer, private TDeferred {
+class TWin32MemoPeer final : public TControlPeer, public TWin32ControlPeer, private TDeferred {
 public:
-    explicit TMemoPeer(TMemo& memo) : TChildPeer(memo), memo_(memo) { Build(); }
+    explicit TWin32MemoPeer(TMemo& memo) : TWin32ControlPeer(memo), memo_(memo) { Build(); }
 
     void Changed(TChange what) override
     {
@@ -120,77 +110,9 @@ private:
     bool setting_ = false;
 };
 
-class TListBoxPeer final : public TControlPeer, public TChildPeer, private TDeferred {
-public:
-    explicit TListBoxPeer(TListBox& list) : TChildPeer(list), list_(list)
-    {
-        CreateChild(WS_EX_CLIENTEDGE, L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL);
-        Flush();
-    }
-
-    void Changed(TChange what) override
-    {
-        if (ChangedCommon(what)) {
-            if (what == TChange::Font)
-                ApplyItemHeight();
-            return;
-        }
-        if (what == TChange::Lines)
-            Defer();
-    }
-
-    void ApplyDpi() override
-    {
-        TChildPeer::ApplyDpi();
-        ApplyItemHeight();
-    }
-
-    HBRUSH OnCtlColor(HDC dc) override { return WindowColours(dc, list_.Font().Color); }
-
-protected:
-    bool WindowTextIsFree() const override { return true; }
-
-private:
-    // ItemHeight is the font's line height where the layout was made; where the face is
-    // substituted by a taller one, the font's own height wins, so that no item is cut.
-    void ApplyItemHeight()
-    {
-        if (list_.ItemHeight() <= 0)
-            return;
-        HDC dc = GetDC(Handle());
-        HGDIOBJ old = SelectObject(dc, Font());
-        TEXTMETRICW metrics {};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(Handle(), dc);
-        const int height = std::max<int>(Scale(list_.ItemHeight(), Dpi()), metrics.tmHeight);
-        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, height);
-    }
-
-    void Flush() override
-    {
-        SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
-        SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
-        const TStringList& items = list_.Items();
-        for (int i = 0; i < items.Count(); ++i)
-            SendMessageW(
-                Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(items.Strings(i)).c_str()));
-        ApplyItemHeight();
-        SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(Handle(), nullptr, TRUE);
-    }
-
-    TListBox& list_;
-};
-
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreatePeer(TMemo& memo)
 {
-    return std::make_unique<TMemoPeer>(memo);
-}
-
-std::unique_ptr<TControlPeer> CreatePeer(TListBox& list)
-{
-    return std::make_unique<TListBoxPeer>(list);
+    return std::make_unique<TWin32MemoPeer>(memo);
 }

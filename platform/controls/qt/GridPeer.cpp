@@ -1,4 +1,4 @@
-#include "platform/controls/qt/QtGridPeer.h"
+#include "platform/controls/qt/GridPeer.h"
 
 #include <QHeaderView>
 

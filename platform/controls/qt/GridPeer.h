@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <memory>
 
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/GridModel.h"
-#include "platform/controls/qt/QtControlPeer.h"
 
 class TStringGrid;
 

@@ -1,4 +1,4 @@
-#include "platform/controls/qt/QtFormPeer.h"
+#include "platform/controls/qt/FormPeer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,8 +9,8 @@
 
 #include "platform/controls/TControl.h"
 #include "platform/controls/TForm.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Fonts.h"
-#include "platform/controls/qt/QtControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

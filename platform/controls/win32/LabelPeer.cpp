@@ -1,9 +1,8 @@
-// The label and the static text on the system's STATIC control. The label measures its text
-// in its font and tells the size back to its control (AutoSize).
+// The label on the system's STATIC control. It measures its text in its font and tells the
+// size back to its control (AutoSize).
 
 #include "platform/controls/TLabel.h"
-#include "platform/controls/TStaticText.h"
-#include "platform/controls/win32/ChildPeer.h"
+#include "platform/controls/win32/ControlPeer.h"
 #include "platform/controls/win32/Dpi.h"
 
 namespace {
@@ -20,9 +19,9 @@ SIZE MeasureText(HWND hwnd, HFONT font, const std::wstring& text)
     return SIZE {text.empty() ? 0 : rect.right - rect.left, rect.bottom - rect.top};
 }
 
-class TLabelPeer final : public TControlPeer, public TChildPeer {
+class TWin32LabelPeer final : public TControlPeer, public TWin32ControlPeer {
 public:
-    explicit TLabelPeer(TLabel& label) : TChildPeer(label), label_(label)
+    explicit TWin32LabelPeer(TLabel& label) : TWin32ControlPeer(label), label_(label)
     {
         CreateChild(0, L"STATIC", Widen(label_.Caption()).c_str(), SS_LEFT | SS_NOPREFIX);
     }
@@ -56,7 +55,7 @@ protected:
     void Place() override
     {
         if (!label_.AutoSize()) {
-            TChildPeer::Place();
+            TWin32ControlPeer::Place();
             return;
         }
         const TRect& r = label_.BoundsRect();
@@ -79,51 +78,9 @@ private:
     SIZE measured_ {0, 0};
 };
 
-class TStaticTextPeer final : public TControlPeer, public TChildPeer {
-public:
-    explicit TStaticTextPeer(TStaticText& text) : TChildPeer(text), text_(text)
-    {
-        CreateChild(0, L"STATIC", Widen(text_.Caption()).c_str(), SS_LEFTNOWORDWRAP | SS_NOPREFIX);
-        ApplyBorder();
-    }
-
-    void Changed(TChange what) override
-    {
-        if (ChangedCommon(what))
-            return;
-        if (what == TChange::Caption)
-            SetWindowTextW(Handle(), Widen(text_.Caption()).c_str());
-        else if (what == TChange::Appearance)
-            ApplyBorder();
-    }
-
-private:
-    void ApplyBorder()
-    {
-        LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE) & ~static_cast<LONG_PTR>(WS_BORDER);
-        LONG_PTR exStyle =
-            GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_STATICEDGE);
-        if (text_.BorderStyle() == sbsSingle)
-            style |= WS_BORDER;
-        else if (text_.BorderStyle() == sbsSunken)
-            exStyle |= WS_EX_STATICEDGE;
-        SetWindowLongPtrW(Handle(), GWL_STYLE, style);
-        SetWindowLongPtrW(Handle(), GWL_EXSTYLE, exStyle);
-        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    }
-
-    TStaticText& text_;
-};
-
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreatePeer(TLabel& label)
 {
-    return std::make_unique<TLabelPeer>(label);
-}
-
-std::unique_ptr<TControlPeer> CreatePeer(TStaticText& text)
-{
-    return std::make_unique<TStaticTextPeer>(text);
+    return std::make_unique<TWin32LabelPeer>(label);
 }

@@ -1,12 +1,12 @@
-#include "platform/controls/qt/QtWarningBox.h"
+#include "platform/controls/qt/WarningBox.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
 
-#include "platform/controls/Peers.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

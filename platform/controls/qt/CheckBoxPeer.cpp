@@ -1,7 +1,7 @@
 #include <QCheckBox>
 
 #include "platform/controls/TCheckBox.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

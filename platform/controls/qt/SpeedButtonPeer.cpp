@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 #include "platform/controls/TSpeedButton.h"
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 namespace {

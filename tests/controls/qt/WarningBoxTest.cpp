@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/controls/qt/QtWarningBox.h"
+#include "platform/controls/qt/WarningBox.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void WhenOpen(std::function<void(QMessageBox&)> action)
     });
 }
 
-TEST(QtWarningBoxTest, OkEnterAndEscapeAnswerOkAndTheCloseBoxDoesNot)
+TEST(WarningBoxTest, OkEnterAndEscapeAnswerOkAndTheCloseBoxDoesNot)
 {
     struct Case {
         const char* name;
@@ -42,7 +42,7 @@ TEST(QtWarningBoxTest, OkEnterAndEscapeAnswerOkAndTheCloseBoxDoesNot)
     }
 }
 
-TEST(QtWarningBoxTest, ShowsOneOkButtonAndKeepsDeliveringTimerTicks)
+TEST(WarningBoxTest, ShowsOneOkButtonAndKeepsDeliveringTimerTicks)
 {
     int ticks = 0;
     QTimer timer;

@@ -1,9 +1,9 @@
-#include "platform/controls/qt/QtControlPeer.h"
+#include "platform/controls/qt/ControlPeer.h"
 
 #include "platform/controls/TControl.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/qt/Fonts.h"
-#include "platform/controls/qt/QtFormPeer.h"
+#include "platform/controls/qt/FormPeer.h"
 #include "platform/controls/qt/Texts.h"
 
 TQtControlPeer::TQtControlPeer(TControl& control, std::unique_ptr<QWidget> widget)
