@@ -1,7 +1,9 @@
 # cmake -DSOURCE=... -DBINARY=... -DPORTULON_DIR=... -DGENERATOR=... -P BuildConsumer.cmake
-# Configures and builds the consumer project (everything it builds by default), runs each of
-# its programs, installs it and packages it. Portulon, a subdirectory there, may add no test
-# or bench, and its install and package may hold nothing of Portulon's.
+# Configures the consumer project and builds what a consumer builds, its programs (with the
+# libraries of Portulon's they link), runs each of them, installs it and packages it.
+# Portulon, a subdirectory there, may add no test or bench (the programs of the build's graph
+# are the consumer's and Portulon's two), and its install and package may hold nothing of
+# Portulon's. The build type is none: no debug information, which the check has no use for.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -35,27 +37,30 @@ file(REMOVE ${BINARY}/CMakeCache.txt)
 set(portulon_only tests bench packaging)
 list(TRANSFORM portulon_only PREPEND ${BINARY}/portulon/)
 file(REMOVE_RECURSE ${portulon_only})
+# The package's install builds nothing more than the install rules need.
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DPORTULON_DIR=${PORTULON_DIR}
-    -DCMAKE_BUILD_TYPE=Debug)
+    -DCMAKE_BUILD_TYPE= -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
 foreach(folder IN LISTS portulon_only)
   if(EXISTS ${folder})
     message(FATAL_ERROR "Portulon's ${folder} was configured in the consumer's build")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${BINARY}/stage ${BINARY}/package)
-run(${CMAKE_COMMAND} --build ${BINARY} -j2)
 
-# The programs the build made: the consumer's and Portulon's two, no test or bench.
-run_output(programs find ${BINARY} -type f -executable -not -path "*/CMakeFiles/*" -not -name "*.sh")
-string(REPLACE "${BINARY}/" "" programs "${programs}")
-string(REGEX MATCHALL "[^\n]+" programs "${programs}")
+# The programs of the build's graph, built or not: the consumer's and Portulon's two, no test
+# or bench (Ninja's list of targets, each with its rule).
+run_output(targets ${CMAKE_COMMAND} --build ${BINARY} -- -t targets all)
+string(REGEX MATCHALL "[^\n]+: [A-Z]+_EXECUTABLE_LINKER[^\n]*" programs "${targets}")
+list(TRANSFORM programs REPLACE ": .*" "")
 list(SORT programs)
 set(expected consumer_0 consumer_1 consumer_2 consumer_3 consumer_4 consumer_5 consumer_6
   portulon/tools/tick/portulon-tick
   portulon/ui/portulon)
 if(NOT programs STREQUAL expected)
-  message(FATAL_ERROR "programs built: ${programs}; expected: ${expected}")
+  message(FATAL_ERROR "programs in the build: ${programs}; expected: ${expected}")
 endif()
+run(${CMAKE_COMMAND} --build ${BINARY} -j2 --target consumer_0 consumer_1 consumer_2 consumer_3 consumer_4
+    consumer_5 consumer_6)
 
 foreach(n RANGE 6)
   run_output(out ${BINARY}/consumer_${n})

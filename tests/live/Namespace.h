@@ -17,4 +17,8 @@ std::string EnterFreshNamespace();
 // Why the kernel tests cannot run here, empty when they can.
 const std::string& NamespaceUnavailable();
 
+// The reason a test prints when it skips because this user may make no user namespace: the
+// one reason for a skip that `make test` accepts (tests/skipped-tests).
+inline constexpr char kNoUserNamespaces[] = "no user namespaces for a non-root user";
+
 }  // namespace live

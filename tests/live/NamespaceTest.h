@@ -19,7 +19,7 @@ protected:
             // Root can always make namespaces: there a failure is a fault, not a reason.
             if (geteuid() == 0)
                 FAIL() << "running as root but " << NamespaceUnavailable();
-            GTEST_SKIP() << "needs root or user namespaces: " << NamespaceUnavailable();
+            GTEST_SKIP() << kNoUserNamespaces << ": " << NamespaceUnavailable();
         }
         const std::string failure = EnterFreshNamespace();
         ASSERT_TRUE(failure.empty()) << failure;

@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include "tests/support/ControlsTestMain.h"
 #include "tests/ui/FormFixture.h"
 
@@ -69,16 +67,20 @@ TEST_F(StartupTest, ControlsStandWhereTheLayoutPutsThemInAWindowThatCannotBeResi
     EXPECT_EQ(form->ClientHeight(), 628);
 }
 
-TEST_F(StartupTest, TheFirstRefreshComesOneIntervalAfterFormCreate)
+TEST_F(StartupTest, TheFirstRefreshIsTheTimersFirstTick)
 {
     fake::SetUdpRows({fake::UdpRow(fake::Address(0, 0, 0, 0), 53)});
-    // Taken before the form is made: its timer starts inside, and on a busy machine making
-    // the rest of the form may take a good part of the interval.
-    const auto start = std::chrono::steady_clock::now();
     form = MakeForm();
+    // Nothing is read at start: the timer counts a whole interval towards its first tick. Its
+    // ticks come only from the event loop, which has not run yet.
     EXPECT_TRUE(fake::TcpCalls().empty());
-    ASSERT_TRUE(WaitFor([] { return !fake::TcpCalls().empty(); }, 3000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_TRUE(form->Timer->Counting());
+    EXPECT_EQ(form->Timer->Interval(), 1000);
+    EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "UDPMemo");
+
+    // The tick as the timer's peer raises it when the interval has passed.
+    form->Timer->Tick();
+    EXPECT_EQ(fake::TcpCalls().size(), 2u);  // one size query, one read
     EXPECT_EQ(form->UDPMemo->Lines().Strings(0), "  0.  0.  0.  0 : DNS   ");
 }
 

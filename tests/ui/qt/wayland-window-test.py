@@ -53,7 +53,7 @@ def enter_private_namespace():
     if os.geteuid() != 0:
         command = ["unshare", "--user", "--map-root-user", "--net", "--"]
         if subprocess.run(command + ["true"], capture_output=True).returncode != 0:
-            print("wayland-window-test: no network namespace", file=sys.stderr)
+            print("wayland-window-test: no user namespaces for a non-root user", file=sys.stderr)
             sys.exit(77)
     os.execvp(command[0], command + [sys.executable] + sys.argv)
 
