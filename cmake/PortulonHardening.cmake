@@ -1,11 +1,20 @@
-# Debian's hardening for the Linux programs, as dpkg-buildflags gives it to every package: the
+# Debian's hardening, as dpkg-buildflags gives it to every package: the
 # stack protector, fortified libc calls, format-string checks, and read-only relocations bound
-# at start (full RELRO). On by default for an optimised Linux build whose builder has set no
+# at start (full RELRO). On by default for an optimised build whose builder has set no
 # compiler or linker flags of their own (CFLAGS, CXXFLAGS, LDFLAGS, or the CMAKE_*_FLAGS
 # variables); the sanitizer and fuzz builds are left as they are. _FORTIFY_SOURCE needs
 # optimisation, hence optimised build types only.
-set(portulon_own_flags "${CMAKE_C_FLAGS}${CMAKE_CXX_FLAGS}${CMAKE_EXE_LINKER_FLAGS}")
-if(NOT WIN32 AND portulon_own_flags STREQUAL "" AND NOT (PORTULON_SANITIZE OR PORTULON_TSAN OR PORTULON_FUZZ))
+# The Windows programs (mingw-w64) take the stack protector and the fortified calls too: their
+# checks come from GCC's libssp, which the driver links with -fstack-protector-strong, and
+# which the static link (cmake/mingw-w64-x86_64.cmake) takes from libssp.a, as it takes the C
+# and C++ runtimes: no DLL more. RELRO is ELF's: PE has no such flag.
+set(portulon_own_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
+if(NOT CMAKE_EXE_LINKER_FLAGS_INIT STREQUAL "")  # the toolchain's own are not the builder's
+  string(REPLACE "${CMAKE_EXE_LINKER_FLAGS_INIT}" "" portulon_own_linker_flags "${portulon_own_linker_flags}")
+endif()
+string(STRIP "${portulon_own_linker_flags}" portulon_own_linker_flags)
+set(portulon_own_flags "${CMAKE_C_FLAGS}${CMAKE_CXX_FLAGS}${portulon_own_linker_flags}")
+if(portulon_own_flags STREQUAL "" AND NOT (PORTULON_SANITIZE OR PORTULON_TSAN OR PORTULON_FUZZ))
   set(portulon_hardening_default ON)
 else()
   set(portulon_hardening_default OFF)
@@ -21,5 +30,9 @@ endif()
 if(PORTULON_HARDENING)
   add_compile_options("$<${portulon_optimised}:-fstack-protector-strong;-Wformat;-Werror=format-security>")
   add_compile_definitions("$<${portulon_optimised}:_FORTIFY_SOURCE=2>")
-  add_link_options("$<${portulon_optimised}:LINKER:-z,relro,-z,now>")
+  if(WIN32)
+    add_link_options("$<${portulon_optimised}:-fstack-protector-strong>")
+  else()
+    add_link_options("$<${portulon_optimised}:LINKER:-z,relro,-z,now>")
+  endif()
 endif()

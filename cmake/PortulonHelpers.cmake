@@ -1,8 +1,16 @@
-# portulon_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN])
-# One GoogleTest executable, registered with ctest test by test. GoogleTest's main is linked
-# unless the sources bring their own (OWN_MAIN); with sockettables_fake or owners_fake among
-# the libraries the module and the window use the scripted backends. In a cross build ctest runs it through
-# CMAKE_CROSSCOMPILING_EMULATOR, listing included.
+# portulon_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [OWN_MAIN]
+#                   [ALONE Suite.Test ...])
+# One GoogleTest executable. GoogleTest's main is linked unless the sources bring their own
+# (OWN_MAIN); with sockettables_fake or owners_fake among the libraries the module and the
+# window use the scripted backends.
+# On Linux it is registered with ctest test by test. Under Wine a process costs a second or
+# more, its listing for ctest another: the program is one ctest test, named after it, that runs
+# all its tests in one process; GoogleTest names each test and its result in the output
+# (ctest's log, and the console on a failure), and a test that skipped fails it, named there
+# too. A test named in ALONE needs a process of its own (it changes what the process keeps,
+# or checks a start): it is a ctest test of its own, named as the test, and left out of the
+# program's run.
+# In a cross build ctest runs it through CMAKE_CROSSCOMPILING_EMULATOR, listing included.
 # ctest runs tests side by side (-j). Under Wine every such test runs in the prefix of the whole
 # run, with its one server and desktop (tests/wine/run-tests): they hold the lock wine_desktop,
 # one at a time, as should any other test that runs Wine in that prefix; the tests that run in a
@@ -10,7 +18,7 @@
 # beside them. A test known to take long sets COST (its seconds, roughly): a first run, with no
 # times of an earlier one, then starts it first.
 function(portulon_add_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
@@ -30,12 +38,25 @@ function(portulon_add_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  set(lock)
-  if(WIN32)
-    set(lock RESOURCE_LOCK wine_desktop)
+  if(NOT WIN32)
+    if(T_ALONE)
+      message(FATAL_ERROR "portulon_add_test(${T_NAME}): ALONE is for the Windows tree, whose tests share a process")
+    endif()
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${T_LABELS}")
+    return()
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ${lock})
+  # GoogleTest's lines of a skipped test, and of a run whose filter chose no test at all.
+  set(not_run "\\[  SKIPPED \\]|Running 0 tests")
+  set(tests ${T_NAME})
+  foreach(alone ${T_ALONE})
+    add_test(NAME ${alone} COMMAND ${T_NAME} --gtest_filter=${alone})
+    list(APPEND tests ${alone})
+  endforeach()
+  list(JOIN T_ALONE ":" others)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} $<$<BOOL:${others}>:--gtest_filter=-${others}>)
+  set_tests_properties(${tests} PROPERTIES LABELS "${T_LABELS}" RESOURCE_LOCK wine_desktop
+    FAIL_REGULAR_EXPRESSION "${not_run}")
 endfunction()
 
 # Adds the given subdirectories of the current folder, in the order given. A folder that

@@ -132,10 +132,16 @@ printf '%s\n' "$entry" | grep -Eq '^ *DisplayName +REG_SZ +Portulon$' && pass "u
 printf '%s\n' "$entry" | grep -Eq "^ *DisplayVersion +REG_SZ +$version\$" && pass "uninstall key: DisplayVersion $version" || fail "uninstall key: no DisplayVersion $version"
 printf '%s\n' "$entry" | grep -Eiq '^ *UninstallString +REG_SZ +.*\\Portulon\\Uninstall\.exe' && pass "uninstall key: UninstallString" || fail "uninstall key: no UninstallString"
 
-# The installed program starts and is still running a moment later; then the prefix is ended.
+# The installed program starts and is still running once its window is up (or after a bound
+# that only keeps a fault from hanging: a busy machine may take well over a minute to show a
+# window under Wine); then the prefix is ended.
 "$WINE" 'C:\Program Files\Portulon\portulon.exe' >"$work/portulon.log" 2>&1 &
 program=$!
-sleep 4
+shown_by=$((SECONDS + 150))
+until xdotool search --name '^ Portulon ' >/dev/null 2>&1 || ! kill -0 "$program" 2>/dev/null ||
+  [ "$SECONDS" -ge "$shown_by" ]; do
+  sleep 0.2
+done
 if kill -0 "$program" 2>/dev/null; then pass "the installed portulon.exe starts and keeps running"; else
   wait "$program"
   fail "the installed portulon.exe ended at once (exit status $?)"

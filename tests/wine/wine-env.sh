@@ -19,7 +19,9 @@
 #                        of the run share its server and its desktop (focus, clipboard,
 #                        settings), and ctest may start several at once
 # wine_private_prefix SOURCE DIR   a prefix of its own in DIR, for a private network
-#                        namespace: a copy of SOURCE when that prefix is made, else made anew
+#                        namespace: a copy of SOURCE when that prefix is made, else made anew.
+#                        The copy shares the files Wine only reads with SOURCE (hard links):
+#                        about 0.1 s where a whole copy takes seconds
 # wine_drop_prefix DIR   ends the server and the Wine processes of the prefix DIR, removes it
 # wine_drop_prefix_after PID DIR   the same, once process PID has gone, by a watcher outside
 #                        PID's process tree: ctest ends a test that outlives its timeout with
@@ -126,10 +128,24 @@ wine_home_check() {
   fi
 }
 
+# The files of a prefix that Wine only reads: its programs, libraries, drivers, fonts and
+# tables, nearly all of its 700 MB. Everything else (the registry, ini files, manifests) a
+# program may write in place.
+wine_read_only_files='.*\.\(dll\|exe\|sys\|drv\|ocx\|cpl\|acm\|ax\|com\|ds\|tlb\|nls\|fon\|ttf\|msstyles\|icm\)'
+
 wine_private_prefix() {
   if [ -f "$1/system.reg" ]; then
     rm -rf "$2"
-    cp -a --reflink=auto "$1" "$2"
+    # The files Wine only reads are linked (hard links: the same disk), not copied; every
+    # other file is copied, so that what the copy's programs write stays in the copy. On
+    # another disk, a copy of all (a reflink where the file system has them).
+    if cp -al "$1" "$2" 2>/dev/null; then
+      find "$2" -type f ! -iregex "$wine_read_only_files" -exec sh -c \
+        'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} +
+    else
+      rm -rf "$2"
+      cp -a --reflink=auto "$1" "$2"
+    fi
   fi
   wine_make_prefix "$2"
 }

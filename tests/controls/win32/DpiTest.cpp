@@ -22,6 +22,11 @@ namespace {
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr char kChildDpi[] = "PORTULON_TEST_DPI";
 constexpr char kFontsFile[] = "PORTULON_TEST_FONTS";
+constexpr char kNextRun[] = "PORTULON_TEST_NEXT_RUN";
+// The tests a child runs (childTestsRegistered), as its parent names them in the child's filter.
+constexpr char kChildSuite[] = "DpiChild";
+constexpr char kChildLayout[] = "LayoutAtTheGivenDpi";
+constexpr char kChildOfTheNextRun[] = "OfTheNextRunStartsAtThePrefixsOwnSettings";
 
 // The font a window actually draws with: what the font mapper made of the one it was given.
 struct TDrawnFont {
@@ -133,12 +138,13 @@ private:
     bool had_ = false;
 };
 
-// This program again, running the one test; its exit code.
+// This program again, running the child's one test; its exit code.
 DWORD RunSelf(const char* test)
 {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + Widen(test);
+    std::wstring command =
+        L"\"" + std::wstring(self) + L"\" --gtest_filter=" + Widen(kChildSuite) + L"." + Widen(test);
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
@@ -157,7 +163,7 @@ DWORD RunChild(UINT dpi, const std::string& fontsFile = "")
 {
     SetEnvironmentVariableA(kChildDpi, std::to_string(dpi).c_str());
     SetEnvironmentVariableA(kFontsFile, fontsFile.empty() ? nullptr : fontsFile.c_str());
-    const DWORD code = RunSelf("DpiTest.ChildLayoutAtTheGivenDpi");
+    const DWORD code = RunSelf(kChildLayout);
     SetEnvironmentVariableA(kChildDpi, nullptr);
     SetEnvironmentVariableA(kFontsFile, nullptr);
     return code;
@@ -224,8 +230,6 @@ TEST(DpiAwareness, TheNewestCallTheSystemHasAndAnOlderOnlyWhenItFails)
 
 TEST_F(DpiTest, LayoutAndFontsScaleAt144And192Dpi)
 {
-    if (std::getenv(kChildDpi) != nullptr)
-        GTEST_SKIP() << "in the child";
     for (UINT dpi : {144u, 192u}) {
         const TLogPixels logPixels(dpi);
         EXPECT_EQ(RunChild(dpi), 0u) << dpi << " dpi";
@@ -236,8 +240,6 @@ TEST_F(DpiTest, LayoutAndFontsScaleAt144And192Dpi)
 // again as at 96.
 TEST_F(DpiTest, EveryControlsTextGrowsFrom96To192Dpi)
 {
-    if (std::getenv(kChildDpi) != nullptr)
-        GTEST_SKIP() << "in the child";
     std::map<UINT, std::map<int, int>> heights;
     for (UINT dpi : {96u, 192u}) {
         const TLogPixels logPixels(dpi);
@@ -254,12 +256,15 @@ TEST_F(DpiTest, EveryControlsTextGrowsFrom96To192Dpi)
             << " px at 192 dpi";
 }
 
-TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
+// The child's half of the two tests above, in a process started at the DPI it checks: no test
+// of its own, registered only in that child (childTestsRegistered).
+class DpiChildLayout final : public DpiTest {
+    void TestBody() override;
+};
+
+void DpiChildLayout::TestBody()
 {
-    const char* given = std::getenv(kChildDpi);
-    if (given == nullptr)
-        GTEST_SKIP() << "run by LayoutAndFontsScaleAt144And192Dpi";
-    const UINT dpi = static_cast<UINT>(std::atoi(given));
+    const UINT dpi = static_cast<UINT>(std::atoi(std::getenv(kChildDpi)));
     auto form = MakeForm();
     const HWND window = HandleOf(*form);
     ASSERT_EQ(DpiOfWindow(window), dpi);
@@ -330,8 +335,6 @@ TEST_F(DpiTest, ChildLayoutAtTheGivenDpi)
 
 TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
 {
-    if (std::getenv(kChildDpi) != nullptr)
-        GTEST_SKIP() << "in the child";
     auto form = MakeForm();
     const HWND window = HandleOf(*form);
     const UINT dpi = DpiOfWindow(window) * 3 / 2;
@@ -379,8 +382,6 @@ TEST_F(DpiTest, MovedToAScreenOfAnotherDpiTheWindowLaysOutAndFontsAnew)
 // the new DPI's size, as its fonts and controls are.
 TEST_F(DpiTest, AWindowMinimisedWhileItsDpiChangesIsRestoredAtTheNewSize)
 {
-    if (std::getenv(kChildDpi) != nullptr)
-        GTEST_SKIP() << "in the child";
     auto form = MakeForm();
     form->Show();
     const HWND window = HandleOf(*form);
@@ -400,7 +401,6 @@ TEST_F(DpiTest, AWindowMinimisedWhileItsDpiChangesIsRestoredAtTheNewSize)
     EXPECT_EQ(client.bottom, Scale(628, dpi));
 }
 
-constexpr char kNextRun[] = "PORTULON_TEST_NEXT_RUN";
 constexpr wchar_t kMarkers[] = L"Software\\Portulon\\Tests\\Changed settings";
 
 bool UserValueThere(const wchar_t* key, const wchar_t* name)
@@ -457,27 +457,39 @@ private:
 // settings back. The next start of this program does, before its tests run at them.
 TEST_F(DpiTest, SettingsAKilledRunLeftArePutBackAtTheNextStart)
 {
-    if (std::getenv(kChildDpi) != nullptr || std::getenv(kNextRun) != nullptr)
-        GTEST_SKIP() << "in the child";
     if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr)
         GTEST_SKIP() << "on Windows the settings are the user's own";
     const TKilledRunsLeftovers leftovers;
     ASSERT_TRUE(leftovers.Planted());
     SetEnvironmentVariableA(kNextRun, "1");
-    EXPECT_EQ(RunSelf("DpiTest.ChildOfTheNextRunStartsAtThePrefixsOwnSettings"), 0u);
+    EXPECT_EQ(RunSelf(kChildOfTheNextRun), 0u);
     SetEnvironmentVariableA(kNextRun, nullptr);
     EXPECT_FALSE(UserValueThere(kDesktopKey, L"LogPixels"));
     EXPECT_FALSE(UserValueThere(L"Control Panel\\International", L"s1159"));
     EXPECT_FALSE(UserValueThere(kMarkers, leftovers.Marker().c_str()));
 }
 
-TEST_F(DpiTest, ChildOfTheNextRunStartsAtThePrefixsOwnSettings)
-{
-    if (std::getenv(kNextRun) == nullptr)
-        GTEST_SKIP() << "run by SettingsAKilledRunLeftArePutBackAtTheNextStart";
-    auto form = MakeForm();
-    EXPECT_EQ(DpiOfWindow(HandleOf(*form)), kLayoutDpi);
-    EXPECT_EQ(ReadSystemRegionalSettings().TimeAMString, "AM");
-}
+// The child's half of the test above: the next run, at the prefix's own settings. Registered
+// only in that child.
+class DpiChildOfTheNextRun final : public DpiTest {
+    void TestBody() override
+    {
+        auto form = MakeForm();
+        EXPECT_EQ(DpiOfWindow(HandleOf(*form)), kLayoutDpi);
+        EXPECT_EQ(ReadSystemRegionalSettings().TimeAMString, "AM");
+    }
+};
+
+// The children's tests exist only in a child that a test above started (its variable set),
+// which runs the one it names: in any other run they are no tests at all.
+[[maybe_unused]] const bool childTestsRegistered = [] {
+    if (std::getenv(kChildDpi) != nullptr)
+        testing::RegisterTest(kChildSuite, kChildLayout, nullptr, nullptr, __FILE__, __LINE__,
+            []() -> DpiTest* { return new DpiChildLayout; });
+    if (std::getenv(kNextRun) != nullptr)
+        testing::RegisterTest(kChildSuite, kChildOfTheNextRun, nullptr, nullptr, __FILE__, __LINE__,
+            []() -> DpiTest* { return new DpiChildOfTheNextRun; });
+    return true;
+}();
 
 }  // namespace
