@@ -271,7 +271,7 @@ void ExpectAsNobody(uint16_t port, const TConnectionOwner& expected)
 TEST_F(LiveOwners, AnotherUsersSocketIsNotVisibleAndNamesThatUser)
 {
     if (geteuid() != 0 || getuid() != 0)
-        GTEST_SKIP() << "needs root to ask as the user nobody";
+        GTEST_SKIP() << "needs root, run by a non-root user: asks as the user nobody";
     // Root's listener, held by a child that stays root.
     const ListeningChild child(7074, [] { return true; });
     ASSERT_NE(child.Pid(), 0);
@@ -284,7 +284,7 @@ TEST_F(LiveOwners, AnotherUsersSocketIsNotVisibleAndNamesThatUser)
 TEST_F(LiveOwners, AUsersOwnProcessThatWillNotBeReadIsNotCalledAnotherUsers)
 {
     if (geteuid() != 0 || getuid() != 0)
-        GTEST_SKIP() << "needs root to ask as the user nobody";
+        GTEST_SKIP() << "needs root, run by a non-root user: asks as the user nobody";
     // nobody's listener, held by a process of nobody's that may not be read (as setuid
     // programs and sandboxed ones are).
     const ListeningChild child(7075, [] { return BecomeNobody() && prctl(PR_SET_DUMPABLE, 0) == 0; });

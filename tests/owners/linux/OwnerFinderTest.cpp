@@ -148,7 +148,7 @@ TEST_F(OwnerFinderTest, FindsTheHolderAndAnswersOtherSocketsFromTheSameWalk)
 TEST_F(OwnerFinderTest, TheSocketUsersProcessesAreWalkedFirst)
 {
     if (chownFailed_)
-        GTEST_SKIP() << "needs root to give the fixture's processes their users";
+        GTEST_SKIP() << "needs root, run by a non-root user: the fixture's processes get their users";
     // Pids 150 (root) and 200 (the service) both hold socket 503.
     struct Case {
         uint32_t socketUser;
