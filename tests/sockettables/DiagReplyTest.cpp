@@ -13,7 +13,9 @@
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
 
+#include "platform/sockettables/ByteOrder.h"
 #include "platform/sockettables/linux/sockdiag/Reply.h"
+#include "tests/sockettables/Ipv4RowCases.h"
 #include "tests/support/DiagReplies.h"
 
 namespace {
@@ -262,6 +264,43 @@ TEST(DiagReply, IpSixDumpGivesTheIpFourConnectionsOfIpSixSocketsOnly)
                 EXPECT_EQ(Text(rows[0]), c.row);
             }
         }
+}
+
+// The parser takes a short cut for sockets whose two ends are IPv4-mapped; whatever way a record
+// goes, its row is the one the rule itself gives, on the rule's own table of cases.
+TEST(DiagReply, EveryIpSixRecordGivesTheRowTheRuleGives)
+{
+    for (const ipv4rowcases::Case& c : ipv4rowcases::kCases) {
+        const bool udp = c.row.State == 0;
+        const uint8_t kernelState = udp ? 7 : c.row.State == MIB_TCP_STATE_LISTEN ? 10 : 1;
+        const int v6Only =
+            c.row.Only == sockettables::V6Only::Unknown ? -1 : c.row.Only == sockettables::V6Only::Yes;
+        auto text = [](const std::array<uint8_t, 16>& address) {
+            char written[INET6_ADDRSTRLEN] {};
+            inet_ntop(AF_INET6, address.data(), written, sizeof written);
+            return std::string(written);
+        };
+        std::optional<MIB_TCPROW> expected = sockettables::Ipv4RowOf(c.row);
+        if (expected && udp)
+            expected->dwRemoteAddr = expected->dwRemotePort = 0;
+        for (const DumpFamilies families : {DumpFamilies::Inet6, DumpFamilies::Both}) {
+            if (families == DumpFamilies::Both && udp)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (families == DumpFamilies::Both ? ", both families" : ""));
+            Datagram d(kSeq, kPortId);
+            d.Records(families == DumpFamilies::Both ? TCPDIAG_GETSOCK : SOCK_DIAG_BY_FAMILY);
+            d.Socket6(kernelState, text(c.row.LocalAddr).c_str(), sockettables::PortOfField(c.row.LocalPort),
+                text(c.row.RemoteAddr).c_str(), sockettables::PortOfField(c.row.RemotePort), v6Only);
+            d.Done();
+            std::vector<MIB_TCPROW> rows;
+            ASSERT_EQ(
+                Parse(d, rows, udp ? TableKind::Udp : TableKind::Tcp, families).status, DiagStatus::Done);
+            ASSERT_EQ(rows.size(), expected ? 1u : 0u);
+            if (expected) {
+                EXPECT_EQ(Text(rows[0]), Text(*expected));
+            }
+        }
+    }
 }
 
 TEST(DiagReply, MalformedIpSixSocketsFailTheDump)

@@ -45,17 +45,30 @@ inline std::optional<DWORD> MappedIpv4(const std::array<uint8_t, 16>& address);
 // Whether an address is the unspecified one (::).
 inline bool IsUnspecified(const std::array<uint8_t, 16>& address);
 
+// The IPv4 addresses (as the tables store them) of a connection whose two ends, 16 bytes each in
+// network order, are both IPv4-mapped: Ipv4RowOf's case for most rows of a table of dual-stack
+// connections, which a reader of many rows takes first, in place; nothing for any other ends.
+struct MappedEnds {
+    DWORD Local;
+    DWORD Remote;
+};
+inline std::optional<MappedEnds> BothEndsMapped(const uint8_t* local, const uint8_t* remote);
+
 // The IPv4-mapped form of an IPv4 address stored as the tables store it.
 std::array<uint8_t, 16> MappedForm(DWORD address);
 
 namespace ipv4row {
 
 // An address read as words, as a table of many rows is best read.
-template <typename T> T Word(const std::array<uint8_t, 16>& address, size_t at)
+template <typename T> T Word(const uint8_t* address, size_t at)
 {
     T word;
-    std::memcpy(&word, address.data() + at, sizeof word);
+    std::memcpy(&word, address + at, sizeof word);
     return word;
+}
+template <typename T> T Word(const std::array<uint8_t, 16>& address, size_t at)
+{
+    return Word<T>(address.data(), at);
 }
 
 // The mapped prefix's third word: the bytes 0, 0, 0xff, 0xff (after eight zero bytes).
@@ -74,6 +87,17 @@ inline std::optional<DWORD> MappedIpv4(const std::array<uint8_t, 16>& address)
         ipv4row::Word<uint32_t>(address, 8) != ipv4row::kMappedMark)
         return std::nullopt;
     return ipv4row::Word<uint32_t>(address, 12);
+}
+
+inline std::optional<MappedEnds> BothEndsMapped(const uint8_t* local, const uint8_t* remote)
+{
+    using ipv4row::Word;
+    // Both prefixes tested at once: the zero words or'ed, the marks xor'ed.
+    if ((Word<uint64_t>(local, 0) | Word<uint64_t>(remote, 0)) != 0 ||
+        ((Word<uint32_t>(local, 8) ^ ipv4row::kMappedMark) |
+            (Word<uint32_t>(remote, 8) ^ ipv4row::kMappedMark)) != 0)
+        return std::nullopt;
+    return MappedEnds {Word<uint32_t>(local, 12), Word<uint32_t>(remote, 12)};
 }
 
 inline std::optional<MIB_TCPROW> Ipv4RowOf(const Ipv6Row& row)

@@ -111,15 +111,13 @@ bool ReadV6Only(std::span<const uint8_t> payload, V6Only& only)
     constexpr size_t kDst = kId + offsetof(inet_diag_sockid, idiag_dst);
     // Most rows of such a table: a connection with both ends IPv4-mapped, whose prefixes are
     // checked as words and whose IPv4 addresses are read straight into the row.
-    if ((Load<uint64_t>(at + kSrc) | Load<uint64_t>(at + kDst)) == 0 &&
-        ((Load<uint32_t>(at + kSrc + 8) ^ ipv4row::kMappedMark) |
-            (Load<uint32_t>(at + kDst + 8) ^ ipv4row::kMappedMark)) == 0) {
+    if (const std::optional<MappedEnds> mapped = BothEndsMapped(at + kSrc, at + kDst)) {
         MIB_TCPROW row {};
-        row.dwLocalAddr = Load<uint32_t>(at + kSrc + 12);
+        row.dwLocalAddr = mapped->Local;
         row.dwLocalPort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_sport));
         if (kind == TableKind::Tcp) {
             row.dwState = state;
-            row.dwRemoteAddr = Load<uint32_t>(at + kDst + 12);
+            row.dwRemoteAddr = mapped->Remote;
             row.dwRemotePort = Load<uint16_t>(at + kId + offsetof(inet_diag_sockid, idiag_dport));
         }
         rows.push_back(row);
