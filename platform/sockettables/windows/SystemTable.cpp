@@ -49,7 +49,11 @@ ULONG SystemTable::SizeQuery(const SystemTableCalls& calls, PULONG size)
         }
         if (answer != ERROR_INSUFFICIENT_BUFFER)
             return answer == NO_ERROR ? ERROR_INVALID_DATA : answer;  // a size query gives no table
-        source->largest = source->wanted = needed;
+        // Its read gets room to spare from the start: a table that grows a little between its
+        // size query and its read (the other family's size query and the reader's allocation
+        // come between them) still fits, at the cost of a larger buffer.
+        source->largest = needed;
+        source->wanted = WithHeadroom(needed);
     }
     return AnswerSize(size);
 }
@@ -106,7 +110,7 @@ ULONG SystemTable::ReadSource(const SystemTableCalls& calls, Source& source, std
 ULONG SystemTable::AnswerSize(PULONG size) const
 {
     const uint64_t bytes =
-        TableBytes(kind_, RowsWithin(ipv4_.shape, ipv4_.largest) + RowsWithin(ipv6_.shape, ipv6_.largest));
+        TableBytes(kind_, RowsWithin(ipv4_.shape, ipv4_.wanted) + RowsWithin(ipv6_.shape, ipv6_.wanted));
     if (bytes == 0)
         return ERROR_NOT_ENOUGH_MEMORY;
     *size = static_cast<ULONG>(bytes);

@@ -6,19 +6,19 @@
 // each call of the contract makes at most one call of each system table, and the bound of a
 // reader's calls is the bound of each system table's.
 //   - The size query asks both system tables their sizes and answers ERROR_INSUFFICIENT_BUFFER
-//     with a size that holds the merged table (an upper bound: every IPv6 row counted). A
-//     system size query that fails makes it fail with that answer.
-//   - The read reads both system tables into buffers of its own, sized by what the system said
-//     since the last size query, and writes the merged table. A system read that answers
-//     ERROR_INSUFFICIENT_BUFFER makes it answer so with the size that holds the merged table at
-//     the sizes now known, and that system table's next buffer gets the readers' headroom
-//     (TableHeadroom.h). A system read that fails makes it fail with that answer, so that the
-//     reader reports the system's own code (ERROR_INVALID_DATA for a table whose count claims
-//     more than it holds). A buffer too small for the merged table: ERROR_INSUFFICIENT_BUFFER
-//     with the size it needs.
+//     with a size that holds the merged table of as many rows as the buffers it will read them
+//     into hold (an upper bound: every IPv6 row counted). A system size query that fails makes
+//     it fail with that answer.
+//   - The read reads both system tables into buffers of its own, each the largest size the
+//     system gave since the last size query with the readers' headroom (TableHeadroom.h), and
+//     writes the merged table. A system read that answers ERROR_INSUFFICIENT_BUFFER makes it
+//     answer so with the size that holds the merged table at the sizes now known. A system
+//     read that fails makes it fail with that answer, so that the reader reports the system's
+//     own code (ERROR_INVALID_DATA for a table whose count claims more than it holds). A
+//     buffer too small for the merged table: ERROR_INSUFFICIENT_BUFFER with the size it needs.
 //   - The IPv6 table answering ERROR_NOT_SUPPORTED, at either call, is a machine without IPv6:
-//     the IPv4 rows alone (after such a size query, the reads that follow leave it unasked). Any other
-//     failure of either table is the call's: never a table without the rows of one family.
+//     the IPv4 rows alone (after such a size query, the reads that follow leave it unasked).
+//     Any other failure of either table is the call's: never a table without one family's rows.
 // The sizes it keeps make a read cheaper, never its answer different: a read without a size
 // query before it still answers as the contract says.
 
@@ -51,7 +51,7 @@ private:
 
         const SystemTableShape& shape;
         uint32_t largest = 0;  // the largest size it gave since the last size query
-        uint32_t wanted = 0;  // the size of its next read's buffer
+        uint32_t wanted = 0;  // the size of its next read's buffer: `largest` with headroom
         std::vector<unsigned char> buffer;  // kept from read to read
         TSpareCapacity spare;  // gives the buffer back after a spike
     };
