@@ -105,10 +105,10 @@ struct TTableKind {
     TCP_TABLE_CLASS Class;
 };
 
-// One table class as bytes; none when the system will not give it. The IPv6 table of a
-// machine without IPv6 (ERROR_NOT_SUPPORTED) is a table of no rows. Read as every table is,
-// so that a table that changes while it is read still converges.
-std::optional<std::vector<unsigned char>> ReadTable(TTableKind kind)
+// One table class as bytes; none when the system will not give it, and then `answer` is the
+// answer that left none. Read as every table is, so that a table that changes while it is
+// read still converges.
+std::optional<std::vector<unsigned char>> ReadTable(TTableKind kind, ULONG* answer)
 {
     struct TQuery {
         TTableKind Kind;
@@ -123,9 +123,7 @@ std::optional<std::vector<unsigned char>> ReadTable(TTableKind kind)
             return answer;
         },
         &query);
-    const ULONG answer = read.table ? read.result : query.SizeAnswer;
-    if (kind.Family == AF_INET6 && answer == ERROR_NOT_SUPPORTED)
-        return std::vector<unsigned char>(sizeof(DWORD), 0);
+    *answer = read.table ? read.result : query.SizeAnswer;
     if (!read.table || read.result != NO_ERROR)
         return std::nullopt;
     // Only what the read says it filled, where it says so.
@@ -159,11 +157,15 @@ std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& b
 }
 
 // The listeners' or the connections' table with owners alone: no module names or creation
-// times for the system to gather, 24 bytes a row instead of 160.
+// times for the system to gather, 24 bytes a row instead of 160. The IPv6 table of a machine
+// without IPv6 (this class refused with ERROR_NOT_SUPPORTED) is a table of no rows.
 std::optional<std::vector<TOwnerRow>> ReadPidRows(ULONG family, bool listeners)
 {
-    const auto bytes =
-        ReadTable({family, listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS});
+    ULONG answer = NO_ERROR;
+    const auto bytes = ReadTable(
+        {family, listeners ? TCP_TABLE_OWNER_PID_LISTENER : TCP_TABLE_OWNER_PID_CONNECTIONS}, &answer);
+    if (!bytes && family == AF_INET6 && answer == ERROR_NOT_SUPPORTED)
+        return std::vector<TOwnerRow> {};
     if (!bytes)
         return std::nullopt;
     if (family == AF_INET6)
@@ -171,11 +173,14 @@ std::optional<std::vector<TOwnerRow>> ReadPidRows(ULONG family, bool listeners)
     return RowsOf<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(*bytes);
 }
 
-// The same with creation times and modules where the system gives them, else without.
+// The same with creation times and modules where the system gives them, else without: a
+// refused class, whatever the answer, falls back to the table with owners alone.
 std::optional<std::vector<TOwnerRow>> ReadOwnerRows(ULONG family, bool listeners)
 {
+    ULONG answer = NO_ERROR;
     if (const auto bytes = ReadTable(
-            {family, listeners ? TCP_TABLE_OWNER_MODULE_LISTENER : TCP_TABLE_OWNER_MODULE_CONNECTIONS})) {
+            {family, listeners ? TCP_TABLE_OWNER_MODULE_LISTENER : TCP_TABLE_OWNER_MODULE_CONNECTIONS},
+            &answer)) {
         if (family == AF_INET6)
             return RowsOf<MIB_TCP6TABLE_OWNER_MODULE, MIB_TCP6ROW_OWNER_MODULE>(*bytes);
         return RowsOf<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(*bytes);

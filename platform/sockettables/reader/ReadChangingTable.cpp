@@ -2,15 +2,9 @@
 
 #include <atomic>
 
-namespace {
+#include "platform/sockettables/kit/Headroom.h"
 
-// The size of a buffer that takes `largest` and a quarter more; the largest size there is
-// when that would overflow.
-constexpr ULONG WithHeadroom(ULONG largest)
-{
-    const uint64_t wanted = uint64_t {largest} + largest / 4;
-    return static_cast<ULONG>(std::min<uint64_t>(wanted, ULONG(-1)));
-}
+namespace {
 
 struct Tally {
     std::atomic<uint64_t> reads {0}, retried {0}, failed {0};

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <tuple>
 
 #include "platform/sockettables/kit/Ipv4Row.h"
-#include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace sockettables {
 namespace {
@@ -32,45 +30,12 @@ bool InTableOrder(const MIB_TCPROW& a, const MIB_TCPROW& b)
                                                 AddressValue(b.dwRemoteAddr), PortValue(b.dwRemotePort));
 }
 
-// Reads one system table, sorted, and gives each of its rows to `each`. NO_ERROR, or the
-// answer that left no table.
-template <typename Table, typename Row, typename Each>
-ULONG ReadSystemTable(ULONG(WINAPI* operation)(Table*, PULONG, BOOL), Each each)
+// The same, the state last: a total order for rows of one table, whose four ends may repeat.
+bool InTableOrderThenState(const MIB_TCPROW& a, const MIB_TCPROW& b)
 {
-    struct Context {
-        ULONG(WINAPI* operation)(Table*, PULONG, BOOL);
-        ULONG sizeAnswer;  // the size query's last answer: what a reading without a buffer means
-    } context {operation, NO_ERROR};
-    const TableRead read = ReadChangingTable(
-        [](void* data, void* buffer, ULONG* size) -> ULONG {
-            auto& call = *static_cast<Context*>(data);
-            const ULONG answer = call.operation(static_cast<Table*>(buffer), size, TRUE);
-            if (buffer == nullptr)
-                call.sizeAnswer = answer;
-            return answer;
-        },
-        &context);
-    if (!read.table) {
-        const bool noCode = context.sizeAnswer == NO_ERROR || context.sizeAnswer == ERROR_INSUFFICIENT_BUFFER;
-        return noCode ? ERROR_INVALID_DATA : context.sizeAnswer;
-    }
-    if (read.result != NO_ERROR)
-        return read.result;
-    // Only what the read says it filled, where it says so.
-    const size_t filled = std::min<size_t>(read.table->Size(), read.size);
-    const size_t first = offsetof(Table, table);
-    DWORD count = 0;
-    if (filled < first)
-        return ERROR_INVALID_DATA;
-    std::memcpy(&count, read.table->Bytes(), sizeof count);
-    if (count > (filled - first) / sizeof(Row))
-        return ERROR_INVALID_DATA;
-    for (size_t i = 0; i < count; ++i) {
-        Row row;
-        std::memcpy(&row, read.table->Bytes() + first + i * sizeof row, sizeof row);
-        each(row);
-    }
-    return NO_ERROR;
+    if (InTableOrder(a, b) || InTableOrder(b, a))
+        return InTableOrder(a, b);
+    return a.dwState < b.dwState;
 }
 
 std::array<uint8_t, 16> BytesOf(const IN6_ADDR& address)
@@ -81,19 +46,111 @@ std::array<uint8_t, 16> BytesOf(const IN6_ADDR& address)
     return bytes;
 }
 
-// The same, the state last: a total order for rows of one table, whose four ends may repeat.
-bool InTableOrderThenState(const MIB_TCPROW& a, const MIB_TCPROW& b)
+template <typename Row> Row RowAt(const unsigned char* bytes)
 {
-    if (InTableOrder(a, b) || InTableOrder(b, a))
-        return InTableOrder(a, b);
-    return a.dwState < b.dwState;
+    Row row;
+    std::memcpy(&row, bytes, sizeof row);
+    return row;
 }
 
-// Merges the sorted `mapped` rows into `rows` by their IPv4 values, the IPv4 row first where
-// both have the same four ends, from the back. The IPv4 rows keep their order among
-// themselves whatever it is (Wine's is not the system's), so the result is defined for any.
-void MergeInOrder(std::vector<MIB_TCPROW>& rows, const std::vector<MIB_TCPROW>& mapped)
+bool Tcp4Row(const unsigned char* bytes, MIB_TCPROW& out)
 {
+    out = RowAt<MIB_TCPROW>(bytes);
+    return true;
+}
+
+bool Udp4Row(const unsigned char* bytes, MIB_TCPROW& out)
+{
+    const auto row = RowAt<MIB_UDPROW>(bytes);
+    out = {};
+    out.dwLocalAddr = row.dwLocalAddr;
+    out.dwLocalPort = row.dwLocalPort;
+    return true;
+}
+
+bool MappedRow(const Ipv6Row& ipv6, MIB_TCPROW& out)
+{
+    const std::optional<MIB_TCPROW> ipv4 = Ipv4RowOf(ipv6);
+    if (ipv4)
+        out = *ipv4;
+    return ipv4.has_value();
+}
+
+bool Tcp6Row(const unsigned char* bytes, MIB_TCPROW& out)
+{
+    const auto row = RowAt<MIB_TCP6ROW>(bytes);
+    Ipv6Row ipv6;
+    ipv6.State = static_cast<DWORD>(row.State);
+    ipv6.LocalAddr = BytesOf(row.LocalAddr);
+    ipv6.LocalPort = row.dwLocalPort;
+    ipv6.RemoteAddr = BytesOf(row.RemoteAddr);
+    ipv6.RemotePort = row.dwRemotePort;
+    ipv6.Only = V6Only::Unknown;
+    return MappedRow(ipv6, out);
+}
+
+bool Udp6Row(const unsigned char* bytes, MIB_TCPROW& out)
+{
+    const auto row = RowAt<MIB_UDP6ROW>(bytes);
+    Ipv6Row ipv6;
+    ipv6.LocalAddr = BytesOf(row.dwLocalAddr);
+    ipv6.LocalPort = row.dwLocalPort;
+    ipv6.Only = V6Only::Unknown;
+    return MappedRow(ipv6, out);
+}
+
+// The system's call of a table, always asked for its sorted table.
+template <typename Table>
+ULONG CallSorted(ULONG(WINAPI* operation)(Table*, PULONG, BOOL), void* table, PULONG size)
+{
+    return operation(static_cast<Table*>(table), size, TRUE);
+}
+
+}  // namespace
+
+const SystemTableShape kTcp4Shape {[](const SystemTableCalls& calls, void* table, PULONG size) {
+                                       return CallSorted(calls.tcp, table, size);
+                                   },
+    offsetof(MIB_TCPTABLE, table), sizeof(MIB_TCPROW), Tcp4Row};
+const SystemTableShape kTcp6Shape {[](const SystemTableCalls& calls, void* table, PULONG size) {
+                                       return CallSorted(calls.tcp6, table, size);
+                                   },
+    offsetof(MIB_TCP6TABLE, table), sizeof(MIB_TCP6ROW), Tcp6Row};
+const SystemTableShape kUdp4Shape {[](const SystemTableCalls& calls, void* table, PULONG size) {
+                                       return CallSorted(calls.udp, table, size);
+                                   },
+    offsetof(MIB_UDPTABLE, table), sizeof(MIB_UDPROW), Udp4Row};
+const SystemTableShape kUdp6Shape {[](const SystemTableCalls& calls, void* table, PULONG size) {
+                                       return CallSorted(calls.udp6, table, size);
+                                   },
+    offsetof(MIB_UDP6TABLE, table), sizeof(MIB_UDP6ROW), Udp6Row};
+
+size_t RowsWithin(const SystemTableShape& shape, size_t bytes)
+{
+    return bytes > shape.first ? (bytes - shape.first) / shape.rowBytes : 0;
+}
+
+uint32_t TakeRows(
+    const SystemTableShape& shape, const unsigned char* table, size_t filled, std::vector<MIB_TCPROW>& rows)
+{
+    if (filled < shape.first)
+        return ERROR_INVALID_DATA;
+    DWORD count = 0;
+    std::memcpy(&count, table, sizeof count);
+    if (count > RowsWithin(shape, filled))
+        return ERROR_INVALID_DATA;
+    MIB_TCPROW row;
+    for (size_t i = 0; i < count; ++i) {
+        if (shape.rowOf(table + shape.first + i * shape.rowBytes, row))
+            rows.push_back(row);
+    }
+    return NO_ERROR;
+}
+
+void MergeMappedRows(std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
+{
+    std::sort(mapped.begin(), mapped.end(), InTableOrderThenState);
+    // From the back, into the room made behind the IPv4 rows.
     size_t ipv4 = rows.size();
     size_t next = mapped.size();
     rows.resize(ipv4 + next);
@@ -103,65 +160,6 @@ void MergeInOrder(std::vector<MIB_TCPROW>& rows, const std::vector<MIB_TCPROW>& 
         else
             rows[--to] = mapped[--next];
     }
-}
-
-// The IPv6 rows' IPv4 connections, merged into the IPv4 rows' order. The IPv6 table's own
-// order is by IPv6 values: the mapped rows are sorted among themselves first.
-template <typename Table6, typename Row6, typename ToIpv6Row>
-uint32_t AddMappedRows(ULONG(WINAPI* operation)(Table6*, PULONG, BOOL), std::vector<MIB_TCPROW>& rows,
-    std::vector<MIB_TCPROW>& mapped, ToIpv6Row toIpv6Row)
-{
-    mapped.clear();
-    const ULONG result = ReadSystemTable<Table6, Row6>(operation, [&](const Row6& row) {
-        if (const std::optional<MIB_TCPROW> ipv4 = Ipv4RowOf(toIpv6Row(row)))
-            mapped.push_back(*ipv4);
-    });
-    if (result != NO_ERROR)
-        return result == ERROR_NOT_SUPPORTED ? NO_ERROR : result;
-    std::sort(mapped.begin(), mapped.end(), InTableOrderThenState);
-    MergeInOrder(rows, mapped);
-    return NO_ERROR;
-}
-
-}  // namespace
-
-uint32_t ReadTcpRows(
-    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
-{
-    const ULONG result = ReadSystemTable<MIB_TCPTABLE, MIB_TCPROW>(
-        calls.tcp, [&](const MIB_TCPROW& row) { rows.push_back(row); });
-    if (result != NO_ERROR)
-        return result;
-    return AddMappedRows<MIB_TCP6TABLE, MIB_TCP6ROW>(calls.tcp6, rows, mapped, [](const MIB_TCP6ROW& row) {
-        Ipv6Row ipv6;
-        ipv6.State = static_cast<DWORD>(row.State);
-        ipv6.LocalAddr = BytesOf(row.LocalAddr);
-        ipv6.LocalPort = row.dwLocalPort;
-        ipv6.RemoteAddr = BytesOf(row.RemoteAddr);
-        ipv6.RemotePort = row.dwRemotePort;
-        ipv6.Only = V6Only::Unknown;
-        return ipv6;
-    });
-}
-
-uint32_t ReadUdpRows(
-    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
-{
-    const ULONG result = ReadSystemTable<MIB_UDPTABLE, MIB_UDPROW>(calls.udp, [&](const MIB_UDPROW& row) {
-        MIB_TCPROW local {};
-        local.dwLocalAddr = row.dwLocalAddr;
-        local.dwLocalPort = row.dwLocalPort;
-        rows.push_back(local);
-    });
-    if (result != NO_ERROR)
-        return result;
-    return AddMappedRows<MIB_UDP6TABLE, MIB_UDP6ROW>(calls.udp6, rows, mapped, [](const MIB_UDP6ROW& row) {
-        Ipv6Row ipv6;
-        ipv6.LocalAddr = BytesOf(row.dwLocalAddr);
-        ipv6.LocalPort = row.dwLocalPort;
-        ipv6.Only = V6Only::Unknown;
-        return ipv6;
-    });
 }
 
 }  // namespace sockettables

@@ -1,14 +1,12 @@
 #pragma once
-// The rows of the machine's IPv4 tables on Windows: the IPv4 table's rows as the system gives
-// them, sorted, and the IPv4 connections of the IPv6 table (Ipv4Row.h) merged into that order.
-// The IPv6 table has no flag that says whether a socket on :: takes IPv4, and an IPv6 socket
-// on Windows takes only IPv6 unless its program says otherwise: such listeners stay out.
-//
-// Each system table is read as every table is (ReadChangingTable), so a table that grows while
-// it is read is read again. A table that cannot be read makes the whole reading fail with its
-// answer, the IPv6 one as the IPv4 one: never a table without the rows of one family. An IPv6
-// table answering ERROR_NOT_SUPPORTED (a machine without IPv6) leaves the IPv4 rows alone.
+// The rows of the IP helper library's tables as the contract's rows on Windows: the IPv4
+// table's rows as the system gives them, sorted, and the IPv4 connections of the IPv6 table
+// (Ipv4Row.h) merged into that order. The IPv6 table has no flag that says whether a socket on
+// :: takes IPv4, and an IPv6 socket on Windows takes only IPv6 unless its program says
+// otherwise: such listeners stay out. UDP rows come as TCP rows with only the local end
+// (kit/TableLayout.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,12 +15,29 @@
 
 namespace sockettables {
 
-// UDP rows come as TCP rows with only the local end (kit/TableLayout.h). `mapped` is the caller's
-// storage for the IPv6 table's IPv4 rows, kept from reading to reading. NO_ERROR, or the
-// failed table's answer (ERROR_INVALID_DATA for a table whose count claims more than it holds).
-uint32_t ReadTcpRows(
-    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped);
-uint32_t ReadUdpRows(
-    const SystemTableCalls& calls, std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped);
+// One of the system's four tables: its call (asked for the sorted table), where its rows
+// start, how long each is, and the contract's row of one (false: no IPv4 connection).
+struct SystemTableShape {
+    ULONG (*call)(const SystemTableCalls& calls, void* table, PULONG size);
+    size_t first;
+    size_t rowBytes;
+    bool (*rowOf)(const unsigned char* row, MIB_TCPROW& out);
+};
+
+extern const SystemTableShape kTcp4Shape, kTcp6Shape, kUdp4Shape, kUdp6Shape;
+
+// The most rows a table of `bytes` bytes can hold in `shape`.
+size_t RowsWithin(const SystemTableShape& shape, size_t bytes);
+
+// Appends the contract's rows of the table at `table`, in `shape`, of which the system filled
+// `filled` bytes. NO_ERROR, or ERROR_INVALID_DATA when its count claims more rows than that.
+uint32_t TakeRows(
+    const SystemTableShape& shape, const unsigned char* table, size_t filled, std::vector<MIB_TCPROW>& rows);
+
+// Merges the IPv6 table's IPv4 rows `mapped` (in the IPv6 table's order, sorted here) into
+// `rows` by their IPv4 values, the IPv4 row first where both have the same four ends. The
+// IPv4 rows keep their order among themselves whatever it is (Wine's is not the system's), so
+// the result is defined for any.
+void MergeMappedRows(std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped);
 
 }  // namespace sockettables

@@ -39,12 +39,18 @@ struct TScriptedRow {
     uint64_t created;
 };
 
-// The script: its rows, and whether each table class is given.
+// The script: the IPv4 table's rows, and whether each table class is given.
 std::vector<TScriptedRow> rows;
 bool moduleTables = true;
 bool pidTables = true;
+// The IPv6 table's rows, IPv4 connections of dual-stack sockets (both ends IPv4-mapped), and
+// which classes it gives: by default none, a machine without IPv6.
+std::vector<TScriptedRow> rows6;
+bool moduleTables6 = false;
+bool pidTables6 = false;
 
-template <typename Table, typename Row, typename Fill> ULONG Answer(void* table, ULONG* size, Fill fill)
+template <typename Table, typename Row, typename Fill>
+ULONG Answer(const std::vector<TScriptedRow>& rows, void* table, ULONG* size, Fill fill)
 {
     const ULONG needed = static_cast<ULONG>(offsetof(Table, table) + rows.size() * sizeof(Row));
     if (table == nullptr || *size < needed) {
@@ -62,10 +68,50 @@ template <typename Table, typename Row, typename Fill> ULONG Answer(void* table,
     return NO_ERROR;
 }
 
+// ::ffff:127.0.0.1 into a table's 16 bytes.
+void MappedLoopback(UCHAR* address)
+{
+    const UCHAR mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1};
+    std::memcpy(address, mapped, sizeof mapped);
+}
+
+ULONG ScriptedTable6(void* table, ULONG* size, TCP_TABLE_CLASS kind)
+{
+    const auto ends = [](const TScriptedRow& from, auto* row) {
+        row->dwState = from.state;
+        MappedLoopback(row->ucLocalAddr);
+        row->dwLocalPort = from.localPort;
+        if (from.state != MIB_TCP_STATE_LISTEN)
+            MappedLoopback(row->ucRemoteAddr);
+        row->dwRemotePort = from.remotePort;
+        row->dwOwningPid = from.pid;
+    };
+    switch (kind) {
+    case TCP_TABLE_OWNER_MODULE_LISTENER:
+    case TCP_TABLE_OWNER_MODULE_CONNECTIONS:
+        if (!moduleTables6)
+            return ERROR_NOT_SUPPORTED;
+        return Answer<MIB_TCP6TABLE_OWNER_MODULE, MIB_TCP6ROW_OWNER_MODULE>(
+            rows6, table, size, [&](const TScriptedRow& from, MIB_TCP6ROW_OWNER_MODULE* row) {
+                ends(from, row);
+                row->liCreateTimestamp.QuadPart = static_cast<LONGLONG>(from.created);
+            });
+    case TCP_TABLE_OWNER_PID_LISTENER:
+    case TCP_TABLE_OWNER_PID_CONNECTIONS:
+        if (!pidTables6)
+            return ERROR_NOT_SUPPORTED;
+        return Answer<MIB_TCP6TABLE_OWNER_PID, MIB_TCP6ROW_OWNER_PID>(rows6, table, size, ends);
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+}
+
 ULONG ScriptedTable(void* table, ULONG* size, ULONG family, TCP_TABLE_CLASS kind)
 {
+    if (family == AF_INET6)
+        return ScriptedTable6(table, size, kind);
     if (family != AF_INET)
-        return ERROR_NOT_SUPPORTED;
+        return ERROR_INVALID_PARAMETER;
     const auto ends = [](const TScriptedRow& from, auto* row) {
         row->dwState = from.state;
         row->dwLocalAddr = kLoopback;
@@ -80,7 +126,7 @@ ULONG ScriptedTable(void* table, ULONG* size, ULONG family, TCP_TABLE_CLASS kind
         if (!moduleTables)
             return ERROR_NOT_SUPPORTED;
         return Answer<MIB_TCPTABLE_OWNER_MODULE, MIB_TCPROW_OWNER_MODULE>(
-            table, size, [&](const TScriptedRow& from, MIB_TCPROW_OWNER_MODULE* row) {
+            rows, table, size, [&](const TScriptedRow& from, MIB_TCPROW_OWNER_MODULE* row) {
                 ends(from, row);
                 row->liCreateTimestamp.QuadPart = static_cast<LONGLONG>(from.created);
             });
@@ -88,7 +134,7 @@ ULONG ScriptedTable(void* table, ULONG* size, ULONG family, TCP_TABLE_CLASS kind
     case TCP_TABLE_OWNER_PID_CONNECTIONS:
         if (!pidTables)
             return ERROR_NOT_SUPPORTED;
-        return Answer<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(table, size, ends);
+        return Answer<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(rows, table, size, ends);
     default:
         return ERROR_INVALID_PARAMETER;
     }
@@ -108,7 +154,9 @@ protected:
     {
         owners::SetOwnerTableCall(nullptr);
         rows.clear();
+        rows6.clear();
         moduleTables = pidTables = true;
+        moduleTables6 = pidTables6 = false;
     }
 };
 
@@ -169,6 +217,37 @@ TEST_F(ScriptedOwners, NoTableIsNoAnswer)
     EXPECT_EQ(owners::FindConnectionOwner({kLoopback, 8080, 0, 0, true}, &check),
         owners::NoOwner(TOwnerState::Unknown));
     EXPECT_FALSE(owners::OwnerStillHolds({kLoopback, 8080, 0, 0, true}, check));
+}
+
+// A mapped row's owner comes from the IPv6 table: a class the system refuses falls back to the
+// next, and only when it refuses every class (no IPv6) is the table empty.
+TEST_F(ScriptedOwners, AnIpv6TableClassRefusedFallsBackToTheNextClass)
+{
+    const DWORD self = GetCurrentProcessId();
+    const TConnectionEnds connection {kLoopback, 49152, kLoopback, 8080, false};
+    const TConnectionOwner thisProgram = owners::FoundOwner(self, "owners_windows_rows_test.exe", OwnPath());
+    const struct {
+        const char* what;
+        bool modules;
+        bool pids;
+        TConnectionOwner owner;
+    } cases[] = {
+        {"both classes given", true, true, thisProgram},
+        {"the class with modules refused", false, true, thisProgram},
+        {"no IPv6", false, false, owners::NoOwner(TOwnerState::Closed)},
+    };
+    for (const auto& c : cases) {
+        rows6 = {{MIB_TCP_STATE_ESTAB, kPort49152, kPort8080, self, OwnStart()}};
+        moduleTables6 = c.modules;
+        pidTables6 = c.pids;
+        owners::TOwnerCheck check;
+        EXPECT_EQ(owners::FindConnectionOwner(connection, &check), c.owner) << c.what;
+        EXPECT_TRUE(owners::OwnerStillHolds(connection, check)) << c.what;
+        if (c.owner.State == TOwnerState::Closed)
+            continue;
+        rows6.clear();
+        EXPECT_FALSE(owners::OwnerStillHolds(connection, check)) << c.what;
+    }
 }
 
 }  // namespace

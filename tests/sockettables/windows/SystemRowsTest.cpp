@@ -1,6 +1,7 @@
 // The Windows backend over scripted system tables (its calls' seam): the IPv6 tables' IPv4
 // connections merged into the IPv4 table's order, a machine without IPv6, a table that fails,
-// and one reading of the system's tables per size query and read.
+// one call of each system table per call of the contract, and the reader's bound over the
+// calls of each.
 
 #include <algorithm>
 #include <cstring>
@@ -10,118 +11,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/sockettables/SocketTables.h"
-#include "platform/sockettables/windows/SystemTableCalls.h"
+#include "platform/sockettables/reader/ReadChangingTable.h"
+#include "platform/sockettables/reader/ReadTally.h"
+#include "tests/sockettables/windows/ScriptedSystemTables.h"
 #include "tests/support/TableCalls.h"
 
 namespace {
 
-// One system table's answers: the size query answers sizeAnswer (122 with the image's size),
-// a read answers readAnswer, or 122 when its buffer is too small for the image, else copies
-// the image. After the first size query the table becomes `grown`, where one is given.
-struct ScriptedTable {
-    std::vector<unsigned char> image;
-    std::vector<unsigned char> grown;
-    ULONG sizeAnswer = ERROR_INSUFFICIENT_BUFFER;
-    ULONG readAnswer = NO_ERROR;
-    int calls = 0;
+using namespace scripted_tables;
 
-    ULONG Answer(void* buffer, PULONG size)
-    {
-        ++calls;
-        if (buffer == nullptr) {
-            if (sizeAnswer != ERROR_INSUFFICIENT_BUFFER)
-                return sizeAnswer;
-            *size = static_cast<ULONG>(image.size());
-            if (!grown.empty())
-                image = grown;
-            return ERROR_INSUFFICIENT_BUFFER;
-        }
-        if (readAnswer != NO_ERROR)
-            return readAnswer;
-        if (*size < image.size()) {
-            *size = static_cast<ULONG>(image.size());
-            return ERROR_INSUFFICIENT_BUFFER;
-        }
-        std::memcpy(buffer, image.data(), image.size());
-        return NO_ERROR;
-    }
-};
-
-ScriptedTable tcp4, tcp6, udp4, udp6;
-
-template <typename Table, ScriptedTable* script> ULONG WINAPI Scripted(Table* table, PULONG size, BOOL)
-{
-    return script->Answer(table, size);
-}
-
-template <typename Row> std::vector<unsigned char> Image(const std::vector<Row>& rows, size_t claimed)
-{
-    const auto count = static_cast<DWORD>(claimed);
-    std::vector<unsigned char> image(sizeof count + rows.size() * sizeof(Row));
-    std::memcpy(image.data(), &count, sizeof count);
-    if (!rows.empty())
-        std::memcpy(image.data() + sizeof count, rows.data(), rows.size() * sizeof(Row));
-    return image;
-}
-template <typename Row> std::vector<unsigned char> Image(const std::vector<Row>& rows)
-{
-    return Image(rows, rows.size());
-}
-
-// Fields as the tables store them: network order, first byte lowest.
-DWORD V4(unsigned a, unsigned b, unsigned c, unsigned d)
-{
-    return a | b << 8 | c << 16 | d << 24;
-}
-DWORD Port(unsigned port)
-{
-    return (port & 0xFFu) << 8 | port >> 8;
-}
-using Bytes16 = std::vector<unsigned char>;
-Bytes16 Mapped(unsigned a, unsigned b, unsigned c, unsigned d)
-{
-    return {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, static_cast<unsigned char>(a),
-        static_cast<unsigned char>(b), static_cast<unsigned char>(c), static_cast<unsigned char>(d)};
-}
-const Bytes16 kAny(16, 0);
 const Bytes16 kLoopback6 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 const Bytes16 kCompatible = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1};  // ::127.0.0.1
 
 constexpr DWORD kListen = MIB_TCP_STATE_LISTEN;
 constexpr DWORD kEstab = MIB_TCP_STATE_ESTAB;
-
-MIB_TCPROW Tcp4(DWORD state, DWORD local, unsigned localPort, DWORD remote, unsigned remotePort)
-{
-    return {state, local, Port(localPort), remote, Port(remotePort)};
-}
-
-// Under Wine 8 a mapped row's scope id is 0xffffffff: not what tells a mapped row.
-MIB_TCP6ROW Tcp6(
-    DWORD state, const Bytes16& local, unsigned localPort, const Bytes16& remote, unsigned remotePort)
-{
-    MIB_TCP6ROW row {};
-    row.State = static_cast<MIB_TCP_STATE>(state);
-    std::memcpy(&row.LocalAddr, local.data(), 16);
-    row.dwLocalScopeId = 0xffffffff;
-    row.dwLocalPort = Port(localPort);
-    std::memcpy(&row.RemoteAddr, remote.data(), 16);
-    row.dwRemoteScopeId = 0xffffffff;
-    row.dwRemotePort = Port(remotePort);
-    return row;
-}
-
-MIB_UDPROW Udp4(DWORD local, unsigned port)
-{
-    return {local, Port(port)};
-}
-
-MIB_UDP6ROW Udp6(const Bytes16& local, unsigned port)
-{
-    MIB_UDP6ROW row {};
-    std::memcpy(&row.dwLocalAddr, local.data(), 16);
-    row.dwLocalPort = Port(port);
-    return row;
-}
 
 std::string EndText(DWORD address, DWORD port)
 {
@@ -131,13 +34,34 @@ std::string EndText(DWORD address, DWORD port)
     return text + std::to_string((port & 0xFF) << 8 | (port >> 8 & 0xFF));
 }
 
-// One size query and one read, as the readers make them; the rows as "state local remote"
-// (TCP) or "local" (UDP), or the answer that left no table.
+// A table's rows as "state local remote" (TCP) or "local" (UDP), or the answer that left no
+// table.
 struct Read {
     ULONG result = NO_ERROR;
     std::vector<std::string> rows;
 };
 
+std::vector<std::string> RowsOf(bool tcp, const unsigned char* table)
+{
+    std::vector<std::string> rows;
+    DWORD count = 0;
+    std::memcpy(&count, table, sizeof count);
+    for (DWORD i = 0; i < count; ++i) {
+        if (tcp) {
+            MIB_TCPROW row;
+            std::memcpy(&row, table + kTableCountBytes + i * sizeof row, sizeof row);
+            rows.push_back(std::to_string(row.dwState) + " " + EndText(row.dwLocalAddr, row.dwLocalPort) +
+                " " + EndText(row.dwRemoteAddr, row.dwRemotePort));
+        } else {
+            MIB_UDPROW row;
+            std::memcpy(&row, table + kTableCountBytes + i * sizeof row, sizeof row);
+            rows.push_back(EndText(row.dwLocalAddr, row.dwLocalPort));
+        }
+    }
+    return rows;
+}
+
+// One size query and one read of the contract, a buffer of the size the query gave.
 Read ReadTable(bool tcp)
 {
     Read read;
@@ -147,48 +71,17 @@ Read ReadTable(bool tcp)
         return read;
     std::vector<unsigned char> buffer(size);
     read.result = GetTable(tcp, buffer.data(), &size);
-    if (read.result != NO_ERROR)
-        return read;
-    DWORD count = 0;
-    std::memcpy(&count, buffer.data(), sizeof count);
-    for (DWORD i = 0; i < count; ++i) {
-        if (tcp) {
-            MIB_TCPROW row;
-            std::memcpy(&row, buffer.data() + kTableCountBytes + i * sizeof row, sizeof row);
-            read.rows.push_back(std::to_string(row.dwState) + " " +
-                EndText(row.dwLocalAddr, row.dwLocalPort) + " " +
-                EndText(row.dwRemoteAddr, row.dwRemotePort));
-        } else {
-            MIB_UDPROW row;
-            std::memcpy(&row, buffer.data() + kTableCountBytes + i * sizeof row, sizeof row);
-            read.rows.push_back(EndText(row.dwLocalAddr, row.dwLocalPort));
-        }
-    }
+    if (read.result == NO_ERROR)
+        read.rows = RowsOf(tcp, buffer.data());
     return read;
 }
 
-class WindowsSystemRows : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Reset();
-        replaced_ = sockettables::ReplaceSystemTableCalls(
-            {&Scripted<MIB_TCPTABLE, &tcp4>, &Scripted<MIB_TCP6TABLE, &tcp6>, &Scripted<MIB_UDPTABLE, &udp4>,
-                &Scripted<MIB_UDP6TABLE, &udp6>});
-    }
-    void TearDown() override { sockettables::ReplaceSystemTableCalls(replaced_); }
+TableRead ReaderCall(bool tcp)
+{
+    return tcp ? ReadSortedTable(&sockettables::GetTcpTable) : ReadSortedTable(&sockettables::GetUdpTable);
+}
 
-    // Every table empty, answering as the system does.
-    static void Reset()
-    {
-        for (ScriptedTable* table : {&tcp4, &tcp6, &udp4, &udp6})
-            *table = ScriptedTable {};
-        tcp4.image = tcp6.image = udp4.image = udp6.image = Image(std::vector<MIB_TCPROW> {});
-    }
-
-private:
-    sockettables::SystemTableCalls replaced_ {};
-};
+using WindowsSystemRows = ScriptedSystemTables;
 
 TEST_F(WindowsSystemRows, MappedTcpRowsTakeTheirPlaceByIpv4ValuesAfterAnIpv4RowWithTheSameEnds)
 {
@@ -322,42 +215,89 @@ TEST_F(WindowsSystemRows, OnlyAMachineWithoutIpv6ReadsOneFamilyAndAnyOtherFailur
     }
 }
 
-// The size query reads the system's tables and keeps the rows; the read hands those over
-// without a call to the system, even when the system's table has grown meanwhile.
-TEST_F(WindowsSystemRows, TheReadHandsOverTheSizeQuerysReadingOfBothTables)
+// A size query asks each system table its size, and a read reads each once: the backend makes
+// no calls of its own beyond those.
+TEST_F(WindowsSystemRows, EachCallOfTheContractMakesOneCallOfEachSystemTable)
 {
     const std::vector<MIB_TCPROW> one = {Tcp4(kListen, V4(127, 0, 0, 1), 80, 0, 0)};
     tcp4.image = Image(one);
     tcp6.image = Image(std::vector<MIB_TCP6ROW> {Tcp6(kListen, Mapped(127, 0, 0, 1), 81, kAny, 0)});
     ULONG size = 0;
     ASSERT_EQ(sockettables::GetTcpTable(nullptr, &size, TRUE), static_cast<ULONG>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(size, TcpTableBytes(2));
-    EXPECT_EQ(tcp4.calls, 2);
-    EXPECT_EQ(tcp6.calls, 2);
+    EXPECT_GE(size, TcpTableBytes(2));
+    EXPECT_EQ(tcp4.calls, 1);
+    EXPECT_EQ(tcp6.calls, 1);
 
-    tcp4.image = Image(std::vector<MIB_TCPROW>(5, one[0]));
     std::vector<unsigned char> buffer(size);
     ASSERT_EQ(sockettables::GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buffer.data()), &size, TRUE),
         static_cast<ULONG>(NO_ERROR));
-    DWORD count = 0;
-    std::memcpy(&count, buffer.data(), sizeof count);
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(RowsOf(true, buffer.data()),
+        (std::vector<std::string> {"2 127.0.0.1:80 0.0.0.0:0", "2 127.0.0.1:81 0.0.0.0:0"}));
     EXPECT_EQ(tcp4.calls, 2);
     EXPECT_EQ(tcp6.calls, 2);
 }
 
-// Each system table is read as every table is: one that grows between its size query and its
-// read is read again, and its rows are all there.
-TEST_F(WindowsSystemRows, AnIpv6TableThatGrowsWhileItIsReadIsReadAgain)
+// A system table that grows between its size query and its read: the read answers 122 with a
+// size, and the reader's next read gets all the rows.
+TEST_F(WindowsSystemRows, ASystemTableThatGrowsWhileItIsReadIsReadAgainByTheReader)
 {
-    udp4.image = Image(std::vector<MIB_UDPROW> {Udp4(V4(127, 0, 0, 1), 80)});
-    udp6.image = Image(std::vector<MIB_UDP6ROW> {Udp6(Mapped(127, 0, 0, 1), 81)});
-    udp6.grown =
-        Image(std::vector<MIB_UDP6ROW> {Udp6(Mapped(127, 0, 0, 1), 81), Udp6(Mapped(127, 0, 0, 1), 82)});
-    const Read read = ReadTable(false);
-    ASSERT_EQ(read.result, static_cast<ULONG>(NO_ERROR));
-    EXPECT_EQ(read.rows, (std::vector<std::string> {"127.0.0.1:80", "127.0.0.1:81", "127.0.0.1:82"}));
-    EXPECT_EQ(udp6.calls, 3);
+    for (ScriptedTable* growing : {&udp4, &udp6}) {
+        Reset();
+        udp4.image = Image(std::vector<MIB_UDPROW> {Udp4(V4(127, 0, 0, 1), 80)});
+        udp6.image = Image(std::vector<MIB_UDP6ROW> {Udp6(Mapped(127, 0, 0, 1), 81)});
+        if (growing == &udp4)
+            udp4.grown =
+                Image(std::vector<MIB_UDPROW> {Udp4(V4(127, 0, 0, 1), 80), Udp4(V4(127, 0, 0, 1), 82)});
+        else
+            udp6.grown = Image(
+                std::vector<MIB_UDP6ROW> {Udp6(Mapped(127, 0, 0, 1), 81), Udp6(Mapped(127, 0, 0, 1), 82)});
+        const TableRead read = ReaderCall(false);
+        ASSERT_TRUE(read.table);
+        ASSERT_EQ(read.result, static_cast<ULONG>(NO_ERROR));
+        EXPECT_EQ(RowsOf(false, read.table->Bytes()),
+            (std::vector<std::string> {"127.0.0.1:80", "127.0.0.1:81", "127.0.0.1:82"}));
+        EXPECT_EQ(read.calls, 3);
+        EXPECT_EQ(growing->calls, 3);
+    }
+}
+
+// The readers' policy is the one retry layer: a system table that answers "not enough
+// storage" for ever, at its size query or at its read, costs one reader call as many calls of
+// that table as the reader makes of the contract, and the tally counts that one read.
+TEST_F(WindowsSystemRows, ASystemTableThatNeverGivesItsRowsCostsAReaderCallAtMostSixteenCallsOfIt)
+{
+    const struct {
+        const char* name;
+        ScriptedTable* table;
+        bool tcp;
+        bool atRead;  // else at the size query
+    } cases[] = {
+        {"GetTcpTable's size query", &tcp4, true, false},
+        {"GetTcpTable's read", &tcp4, true, true},
+        {"GetTcp6Table's size query", &tcp6, true, false},
+        {"GetTcp6Table's read", &tcp6, true, true},
+        {"GetUdpTable's size query", &udp4, false, false},
+        {"GetUdpTable's read", &udp4, false, true},
+        {"GetUdp6Table's size query", &udp6, false, false},
+        {"GetUdp6Table's read", &udp6, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        (c.atRead ? c.table->readAnswer : c.table->sizeAnswer) = ERROR_NOT_ENOUGH_MEMORY;
+        const TableReadTally before = TableReadCounts();
+        const TableRead read = ReaderCall(c.tcp);
+        const TableReadTally after = TableReadCounts();
+        EXPECT_LE(c.table->calls, 16);
+        EXPECT_EQ(read.calls, 16);
+        EXPECT_EQ(read.table.has_value(), c.atRead);
+        if (read.table) {
+            EXPECT_EQ(read.result, static_cast<ULONG>(ERROR_NOT_ENOUGH_MEMORY));
+        }
+        EXPECT_EQ(after.reads - before.reads, 1u);
+        EXPECT_EQ(after.failed - before.failed, 1u);
+        EXPECT_EQ(after.byCalls[16] - before.byCalls[16], 1u);
+    }
 }
 
 }  // namespace
