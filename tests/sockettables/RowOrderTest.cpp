@@ -172,6 +172,36 @@ TEST(RowOrder, SortAgreesWithAComparisonSortWhenAFewRowsDifferInAByteAllOthersSh
 
 // The order covers the whole row, so the order the rows came in (the kernel's walk) never shows:
 // rows with the same ends in different states, among many, in any order of input.
+// A system's IPv4 rows keep their own order (Wine's is not sorted); each mapped row goes in by
+// the tables' order of its ends, behind an IPv4 row with the same ends.
+TEST(RowOrder, MappedRowsMergeIntoTheSystemsOrderAfterAnIpv4RowWithTheSameEnds)
+{
+    const MIB_TCPROW a = Row("10.0.0.1", 80, "10.0.0.2", 5000);
+    const MIB_TCPROW b = Row("127.0.0.1", 22, "127.0.0.1", 40000);
+    const MIB_TCPROW c = Row("127.0.0.1", 8080, "127.0.0.1", 40001);
+    const MIB_TCPROW first = Row("1.2.3.4", 1, "1.2.3.4", 2);
+    const MIB_TCPROW last = Row("200.0.0.1", 1, "1.2.3.4", 2);
+    MIB_TCPROW sameAsB = b;
+    sameAsB.dwState = MIB_TCP_STATE_LISTEN;  // same ends, an earlier state: still after b
+    struct Case {
+        const char* name;
+        std::vector<MIB_TCPROW> ipv4, mapped, expected;
+    } const cases[] = {
+        {"sorted IPv4 rows", {a, c}, {last, b, first}, {first, a, b, c, last}},
+        {"the system's own order kept, merged from the back", {c, a}, {b}, {c, a, b}},
+        {"ends equal to an IPv4 row's", {a, b, c}, {sameAsB, b}, {a, b, sameAsB, b, c}},
+        {"no IPv4 rows", {}, {c, a}, {a, c}},
+        {"no mapped rows", {c, a}, {}, {c, a}},
+    };
+    for (const Case& t : cases) {
+        std::vector<MIB_TCPROW> rows = t.ipv4, mapped = t.mapped;
+        sockettables::MergeMappedRows(rows, mapped);
+        ASSERT_EQ(rows.size(), t.expected.size()) << t.name;
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_TRUE(Same(rows[i], t.expected[i])) << t.name << ", row " << i;
+    }
+}
+
 TEST(TableLayout, SortedTableIsTheSameWhateverOrderTheRowsCameIn)
 {
     std::vector<MIB_TCPROW> rows;

@@ -23,6 +23,7 @@
 #include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
 #include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/reader/ReadChangingTable.h"
 
 namespace owners {
@@ -143,7 +144,7 @@ std::optional<std::vector<TOwnerRow>> RowsOf(const std::vector<unsigned char>& b
     const size_t first = offsetof(Table, table);
     if (count == 0)
         return std::vector<TOwnerRow> {};
-    if (bytes.size() < first || count > (bytes.size() - first) / sizeof(Row))
+    if (bytes.size() < first || count > sockettables::RowsWithin(first, sizeof(Row), bytes.size()))
         return std::nullopt;
     std::vector<TOwnerRow> rows;
     rows.reserve(count);

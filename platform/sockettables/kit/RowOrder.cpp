@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "platform/memory/FreedMemory.h"
+#include "platform/sockettables/ByteOrder.h"
 
 namespace sockettables {
 namespace {
@@ -345,6 +347,38 @@ void WriteSortedTcpTable(std::vector<MIB_TCPROW>& rows, SortScratch& scratch, vo
     const size_t count = rows.size();
     WriteSortedByEnds(rows, scratch, static_cast<uint8_t*>(table));
     OrderStatesOfSameEnds(static_cast<uint8_t*>(table) + kTableCountBytes, count);
+}
+
+bool InTableOrder(const MIB_TCPROW& a, const MIB_TCPROW& b)
+{
+    const auto ends = [](const MIB_TCPROW& row) {
+        return std::tuple(AddressValue(row.dwLocalAddr), PortOfField(row.dwLocalPort),
+            AddressValue(row.dwRemoteAddr), PortOfField(row.dwRemotePort));
+    };
+    return ends(a) < ends(b);
+}
+
+bool InRowOrder(const MIB_TCPROW& a, const MIB_TCPROW& b)
+{
+    if (InTableOrder(a, b) || InTableOrder(b, a))
+        return InTableOrder(a, b);
+    return a.dwState < b.dwState;
+}
+
+void MergeMappedRows(std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
+{
+    std::sort(mapped.begin(), mapped.end(), InRowOrder);
+    // From the back, into the room made behind the IPv4 rows: a mapped row goes behind every
+    // IPv4 row that is not after it.
+    size_t ipv4 = rows.size();
+    size_t next = mapped.size();
+    rows.resize(ipv4 + next);
+    for (size_t to = rows.size(); next > 0;) {
+        if (ipv4 > 0 && InTableOrder(mapped[next - 1], rows[ipv4 - 1]))
+            rows[--to] = rows[--ipv4];
+        else
+            rows[--to] = mapped[--next];
+    }
 }
 
 }  // namespace sockettables

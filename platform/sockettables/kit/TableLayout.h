@@ -17,6 +17,13 @@ enum class TableKind { Tcp, Udp };
 // Bytes of the table of `rows` in the layout of `kind`; 0 when it does not fit 32 bits.
 uint64_t TableBytes(TableKind kind, size_t rows);
 
+// How many rows of `rowBytes` bytes fit in a table of which `filled` bytes were written, its
+// rows starting at `first`: the bound every count a system or a backend gives is held to.
+constexpr uint64_t RowsWithin(size_t first, size_t rowBytes, uint64_t filled)
+{
+    return filled >= first ? (filled - first) / rowBytes : 0;
+}
+
 // Writes count and rows to `table`, which holds at least TableBytes(kind, rows.size()).
 void WriteTable(TableKind kind, const std::vector<MIB_TCPROW>& rows, void* table);
 

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/reader/ReadTally.h"
 
 // The row type of a table laid out as `Table`: a 32-bit count, then the rows of its member
@@ -59,7 +60,7 @@ public:
         constexpr size_t first = offsetof(Table, table);
         const uint32_t filled = std::min(size_, reportedSize);
         return count >= 0 && filled >= first &&
-            static_cast<uint64_t>(count) <= (filled - first) / sizeof(RowOf<Table>);
+            static_cast<uint64_t>(count) <= sockettables::RowsWithin(first, sizeof(RowOf<Table>), filled);
     }
 
     // Row `index` of the table `Table`, at its own offset.

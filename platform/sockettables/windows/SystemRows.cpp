@@ -4,39 +4,12 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#include <tuple>
 
 #include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/kit/TableLayout.h"
 
 namespace sockettables {
 namespace {
-
-// A field stored in network order (first byte lowest) as the number it holds.
-uint32_t AddressValue(DWORD field)
-{
-    return (field & 0xFFu) << 24 | (field & 0xFF00u) << 8 | (field >> 8 & 0xFF00u) | field >> 24;
-}
-uint32_t PortValue(DWORD field)
-{
-    return (field & 0xFFu) << 8 | (field >> 8 & 0xFFu);
-}
-
-// The order of the system's sorted tables: local address, local port, remote address, remote
-// port, each compared as a number.
-bool InTableOrder(const MIB_TCPROW& a, const MIB_TCPROW& b)
-{
-    return std::tuple(AddressValue(a.dwLocalAddr), PortValue(a.dwLocalPort), AddressValue(a.dwRemoteAddr),
-               PortValue(a.dwRemotePort)) < std::tuple(AddressValue(b.dwLocalAddr), PortValue(b.dwLocalPort),
-                                                AddressValue(b.dwRemoteAddr), PortValue(b.dwRemotePort));
-}
-
-// The same, the state last: a total order for rows of one table, whose four ends may repeat.
-bool InTableOrderThenState(const MIB_TCPROW& a, const MIB_TCPROW& b)
-{
-    if (InTableOrder(a, b) || InTableOrder(b, a))
-        return InTableOrder(a, b);
-    return a.dwState < b.dwState;
-}
 
 std::array<uint8_t, 16> BytesOf(const IN6_ADDR& address)
 {
@@ -127,7 +100,7 @@ const SystemTableShape kUdp6Shape {[](const SystemTableCalls& calls, void* table
 
 size_t RowsWithin(const SystemTableShape& shape, size_t bytes)
 {
-    return bytes > shape.first ? (bytes - shape.first) / shape.rowBytes : 0;
+    return static_cast<size_t>(RowsWithin(shape.first, shape.rowBytes, bytes));
 }
 
 uint32_t TakeRows(
@@ -145,21 +118,6 @@ uint32_t TakeRows(
             rows.push_back(row);
     }
     return NO_ERROR;
-}
-
-void MergeMappedRows(std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped)
-{
-    std::sort(mapped.begin(), mapped.end(), InTableOrderThenState);
-    // From the back, into the room made behind the IPv4 rows.
-    size_t ipv4 = rows.size();
-    size_t next = mapped.size();
-    rows.resize(ipv4 + next);
-    for (size_t to = rows.size(); next > 0;) {
-        if (ipv4 > 0 && InTableOrder(mapped[next - 1], rows[ipv4 - 1]))
-            rows[--to] = rows[--ipv4];
-        else
-            rows[--to] = mapped[--next];
-    }
 }
 
 }  // namespace sockettables

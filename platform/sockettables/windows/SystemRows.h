@@ -34,10 +34,4 @@ size_t RowsWithin(const SystemTableShape& shape, size_t bytes);
 uint32_t TakeRows(
     const SystemTableShape& shape, const unsigned char* table, size_t filled, std::vector<MIB_TCPROW>& rows);
 
-// Merges the IPv6 table's IPv4 rows `mapped` (in the IPv6 table's order, sorted here) into
-// `rows` by their IPv4 values, the IPv4 row first where both have the same four ends. The
-// IPv4 rows keep their order among themselves whatever it is (Wine's is not the system's), so
-// the result is defined for any.
-void MergeMappedRows(std::vector<MIB_TCPROW>& rows, std::vector<MIB_TCPROW>& mapped);
-
 }  // namespace sockettables

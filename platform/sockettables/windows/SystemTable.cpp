@@ -5,6 +5,7 @@
 
 #include "platform/memory/FreedMemory.h"
 #include "platform/sockettables/kit/Headroom.h"
+#include "platform/sockettables/kit/RowOrder.h"
 
 namespace sockettables {
 
