@@ -8,11 +8,14 @@
 # checks come from GCC's libssp, which the driver links with -fstack-protector-strong, and
 # which the static link (cmake/mingw-w64-x86_64.cmake) takes from libssp.a, as it takes the C
 # and C++ runtimes: no DLL more. RELRO is ELF's: PE has no such flag.
-set(portulon_own_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
-if(NOT CMAKE_EXE_LINKER_FLAGS_INIT STREQUAL "")  # the toolchain's own are not the builder's
-  string(REPLACE "${CMAKE_EXE_LINKER_FLAGS_INIT}" "" portulon_own_linker_flags "${portulon_own_linker_flags}")
+# The toolchain's own linker flags are not the builder's: compared flag by flag, since CMake
+# keeps them with other blanks than the toolchain file wrote.
+separate_arguments(portulon_own_linker_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+separate_arguments(portulon_toolchain_linker_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+if(portulon_own_linker_flags AND portulon_toolchain_linker_flags)
+  list(REMOVE_ITEM portulon_own_linker_flags ${portulon_toolchain_linker_flags})
 endif()
-string(STRIP "${portulon_own_linker_flags}" portulon_own_linker_flags)
+list(JOIN portulon_own_linker_flags " " portulon_own_linker_flags)
 set(portulon_own_flags "${CMAKE_C_FLAGS}${CMAKE_CXX_FLAGS}${portulon_own_linker_flags}")
 if(portulon_own_flags STREQUAL "" AND NOT (PORTULON_SANITIZE OR PORTULON_TSAN OR PORTULON_FUZZ))
   set(portulon_hardening_default ON)
