@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "common/SpareCapacity.h"
-#include "platform/sockettables/kit/KeptRows.h"
 #include "platform/sockettables/SocketTables.h"
+#include "platform/sockettables/kit/KeptRows.h"
 #include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/windows/SystemRows.h"
 #include "platform/sockettables/windows/SystemTableCalls.h"
