@@ -9,7 +9,14 @@
 
 namespace {
 
-using sockettables::ConnectionEnds;
+// A connection as the window shows it.
+struct ConnectionEnds {
+    uint32_t LocalAddress = 0;
+    uint16_t LocalPort = 0;
+    uint32_t RemoteAddress = 0;
+    uint16_t RemotePort = 0;
+    bool Listening = false;
+};
 
 // 127.0.0.1 and 10.1.2.3 as the rows store them (first octet in the lowest byte); ports as
 // the rows store them (port 8080 is 0x1f90: the field holds 0x901f).

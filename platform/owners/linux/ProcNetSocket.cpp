@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "platform/linux/WholeFile.h"
-#include "platform/owners/RowEnds.h"
+#include "platform/sockettables/kit/RowMatch.h"
 #include "platform/sockettables/linux/procnet/ProcNet.h"
 
 namespace owners {
@@ -18,7 +18,7 @@ TSocketLookup FindInProcNet(std::string_view text, IpFamily family, const TConne
             if (found.Outcome == TSocketLookup::Found)
                 return;
             const std::optional<MIB_TCPROW> row = sockettables::RowOfProcNetSocket(socket, family);
-            if (row && sockettables::IsRowOf(*row, RowEndsOf(ends)))
+            if (row && sockettables::IsRowOf(*row, ends))
                 found = {TSocketLookup::Found, socket.Inode, socket.Uid, family};
         });
     return parsed ? found : TSocketLookup {};

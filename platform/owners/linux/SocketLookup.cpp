@@ -16,10 +16,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "platform/owners/RowEnds.h"
 #include "platform/sockettables/ByteOrder.h"
 #include "platform/sockettables/kit/ErrnoResults.h"
 #include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/kit/RowMatch.h"
 #include "platform/sockettables/linux/sockdiag/Missing.h"
 #include "platform/sockettables/linux/sockdiag/Reply.h"
 #include "platform/sockettables/linux/sockdiag/Request.h"
@@ -40,7 +40,7 @@ constexpr int kTimeoutSeconds = 1;
 bool SameConnection(const sockettables::DiagSocket& socket, const TConnectionEnds& ends)
 {
     const std::optional<MIB_TCPROW> row = sockettables::RowOfSocket(socket);
-    return row && sockettables::IsRowOf(*row, RowEndsOf(ends));
+    return row && sockettables::IsRowOf(*row, ends);
 }
 
 // The connection's ends as the lookup in `family` takes them: IPv6 asks with their mapped form.

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/owners/ConnectionOwners.h"
-#include "platform/owners/RowEnds.h"
 #include "platform/owners/windows/OwnerOfRow.h"
 #include "platform/owners/windows/OwnerTableCall.h"
 #include "platform/owners/windows/ProcessImage.h"
 #include "platform/sockettables/kit/Ipv4Row.h"
+#include "platform/sockettables/kit/RowMatch.h"
 #include "platform/sockettables/kit/TableLayout.h"
 #include "platform/sockettables/reader/ReadChangingTable.h"
 
@@ -92,7 +92,7 @@ bool IsRowOf(const TOwnerRow& row, const TConnectionEnds& ends)
     tableRow.dwLocalPort = row.LocalPort;
     tableRow.dwRemoteAddr = row.RemoteAddr;
     tableRow.dwRemotePort = row.RemotePort;
-    if (!sockettables::IsRowOf(tableRow, RowEndsOf(ends)))
+    if (!sockettables::IsRowOf(tableRow, ends))
         return false;
     // A connection waiting out its time after the close is held by no process any more.
     return ends.Listening ||
