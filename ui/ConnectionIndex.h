@@ -4,6 +4,7 @@
 // compares against the grid's own cells, so no key text is built per record.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -46,7 +47,9 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
-    uint32_t RecordHash(const TTcpConnStatus& record, const TKey& key, TGeneration generation) const;
+    static uint32_t RecordTextsHash(const TTcpConnStatus& record);
+    bool RowHolds(int row, const TTcpConnStatus& record) const;
+    uint32_t RecordHash(const TTcpConnStatus& record, TGeneration generation) const;
     void FetchAhead(std::span<const TTcpConnStatus> upcoming, TGeneration generation);
     static TKey RecordKey(const TTcpConnStatus& record)
     {
@@ -86,9 +89,11 @@ private:
         TGeneration Generation = 0;
         uint32_t Hash = 0;
     };
+    // A record's address shifted by the trailing zero bits of the record's size: records in a
+    // row step it by an odd number, so any kAhead of them in a row take kAhead entries.
     static size_t AheadEntry(const TTcpConnStatus* record)
     {
-        return reinterpret_cast<uintptr_t>(record) / sizeof(TTcpConnStatus) % kAhead;
+        return (reinterpret_cast<uintptr_t>(record) >> std::countr_zero(sizeof(TTcpConnStatus))) % kAhead;
     }
     std::array<TAheadHash, kAhead> ahead_ {};
 };
