@@ -56,17 +56,40 @@ inline TPortWord PortNumberWord(uint32_t port)
 void StoreIpAddressText(std::string& to, uint32_t address);
 void StoreServiceTextWhole(std::string& to, int32_t port);
 
-inline void StoreIpAddress(std::string& to, uint32_t address)
+// `words`: IpAddressWords(address).
+inline void StoreIpAddress(std::string& to, uint32_t address, const TAddressWords& words)
 {
     if (to.size() != 15) {
         StoreIpAddressText(to, address);
         return;
     }
-    const TAddressWords words = IpAddressWords(address);
     char* const at = to.data();
     std::memcpy(at, &words.Head, 8);
     std::memcpy(at + 8, &words.Tail, 8);
 }
+
+inline void StoreIpAddress(std::string& to, uint32_t address)
+{
+    StoreIpAddress(to, address, IpAddressWords(address));
+}
+
+// The words of the address met last: the rows of a sorted table mostly share their addresses
+// with the row before, whose words then serve again.
+class TLastAddressWords final {
+public:
+    const TAddressWords& Of(uint32_t address)
+    {
+        if (address != address_) {
+            address_ = address;
+            words_ = IpAddressWords(address);
+        }
+        return words_;
+    }
+
+private:
+    uint32_t address_ = 0;
+    TAddressWords words_ = IpAddressWords(0);
+};
 
 inline void StoreServiceText(std::string& to, int32_t port)
 {
