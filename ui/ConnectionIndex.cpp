@@ -140,13 +140,23 @@ struct TWords {
     return HashTexts(key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName.size());
 }
 
+[[gnu::noinline]] uint32_t TConnectionIndex::RowHash(int row) const
+{
+    return Hash(RowKey(row));
+}
+
+[[gnu::noinline]] uint32_t TConnectionIndex::RecordTextsHash(const TTcpConnStatus& record)
+{
+    return HashTexts(record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName.size());
+}
+
 void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneration generation)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
     const bool looked = written != nullptr && written == looked_.Record && generation != 0 &&
         generation == looked_.Generation;
-    const uint32_t h = looked ? looked_.Hash : Hash(written ? RecordKey(*written) : RowKey(row));
+    const uint32_t h = looked ? looked_.Hash : written ? RecordTextsHash(*written) : RowHash(row);
     size_t slot = looked ? looked_.FreeSlot : kNoSlot;
     looked_.Record = nullptr;  // the slots change: the lookup's free slot is no longer free
     if (slot == kNoSlot) {
@@ -155,11 +165,6 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneratio
     }
     slots_[slot] = MakeSlot(row, h);
     ++count_;
-}
-
-[[gnu::noinline]] uint32_t TConnectionIndex::RecordTextsHash(const TTcpConnStatus& record)
-{
-    return HashTexts(record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName.size());
 }
 
 [[gnu::noinline]] bool TConnectionIndex::RowHolds(int row, const TTcpConnStatus& record) const

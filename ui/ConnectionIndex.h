@@ -47,6 +47,9 @@ private:
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
+    // The hashes of a row's cells and of a record's texts, out of line: the callers' own paths
+    // take a hash made before.
+    uint32_t RowHash(int row) const;
     static uint32_t RecordTextsHash(const TTcpConnStatus& record);
     bool RowHolds(int row, const TTcpConnStatus& record) const;
     uint32_t RecordHash(const TTcpConnStatus& record, TGeneration generation) const;
