@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "net/IPHelper.h"
@@ -58,6 +59,13 @@ public:
 private:
     void BuildControls();
     void BindEvents();
+    // The refresh's rows: each record that ShouldListConnection takes, appended in order.
+    void AppendConnections(std::span<const TTcpConnStatus> records);
+    // The bodies of ShouldListConnection and AppendConnectionRow, inline in their file so
+    // that AppendConnections makes no call per record for them (the library is built
+    // position-independent, where a call of a public function is never inlined).
+    bool ListsConnection(const TTcpConnStatus& record) const;
+    void AppendRow(const TTcpConnStatus& record);
     std::chrono::system_clock::time_point Now() const;
     const TRowStamp& StampNow();
     TForm1Seams seams_;
