@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/IPHelper.h"
+#include "platform/clock/SystemClock.h"
 #include "platform/controls/DateTimeTexts.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TButton.h"
@@ -66,8 +67,13 @@ private:
     // position-independent, where a call of a public function is never inlined).
     bool ListsConnection(const TTcpConnStatus& record) const;
     void AppendRow(const TTcpConnStatus& record);
-    std::chrono::system_clock::time_point Now() const;
-    const TRowStamp& StampNow();
+    // The system's clock called directly unless a seam stands in for it: one reading per
+    // written row, which a table of many rows pays for (inline, as is the stamp of it).
+    std::chrono::system_clock::time_point Now() const
+    {
+        return seams_.Clock ? seams_.Clock() : ReadSystemClock();
+    }
+    const TRowStamp& StampNow() { return stamps_->At(Now()); }
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;
     TRegionalSettings regional_;
