@@ -91,13 +91,9 @@ private:
     TAddressWords words_ = IpAddressWords(0);
 };
 
-inline void StoreServiceText(std::string& to, int32_t port)
+// `word`: PortNumberWord(port), of a port above the listed ones.
+inline void StorePortNumber(std::string& to, int32_t port, const TPortWord& word)
 {
-    if (port <= kHighestListedPort || port > 65535) {
-        StoreServiceTextWhole(to, port);
-        return;
-    }
-    const TPortWord word = PortNumberWord(static_cast<uint32_t>(port));
     if (to.size() != word.Length) {
         StoreServiceTextWhole(to, port);
         return;
@@ -108,4 +104,40 @@ inline void StoreServiceText(std::string& to, int32_t port)
     std::memcpy(at, &head, 4);
     if (word.Length == 5)
         std::memcpy(at + 1, &tail, 4);
+}
+
+inline void StoreServiceText(std::string& to, int32_t port)
+{
+    if (port <= kHighestListedPort || port > 65535) {
+        StoreServiceTextWhole(to, port);
+        return;
+    }
+    StorePortNumber(to, port, PortNumberWord(static_cast<uint32_t>(port)));
+}
+
+// The word of the port met last, as TLastAddressWords: a listener's port recurs in the rows
+// of its connections, which a sorted table puts one after another.
+class TLastPortWord final {
+public:
+    const TPortWord& Of(uint32_t port)
+    {
+        if (port != port_) {
+            port_ = port;
+            word_ = PortNumberWord(port);
+        }
+        return word_;
+    }
+
+private:
+    uint32_t port_ = 65535;
+    TPortWord word_ = PortNumberWord(65535);
+};
+
+inline void StoreServiceText(std::string& to, int32_t port, TLastPortWord& last)
+{
+    if (port <= kHighestListedPort || port > 65535) {
+        StoreServiceTextWhole(to, port);
+        return;
+    }
+    StorePortNumber(to, port, last.Of(static_cast<uint32_t>(port)));
 }

@@ -20,17 +20,18 @@ int32_t PortOf(uint32_t field)
     return static_cast<int32_t>(SwapPortBytes(field));
 }
 
-// The address words of the local and remote ends met last.
-struct TLastAddresses {
+// The words of the local and remote addresses met last, and of the local port.
+struct TLastWords {
     TLastAddressWords Local, Remote;
+    TLastPortWord LocalPort;
 };
 
 // Writes the row's texts over the record's: a record the last snapshot left holds texts of
 // the same lengths, mostly, and takes the new bytes in place.
-void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row, TLastAddresses& last)
+void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row, TLastWords& last)
 {
     StoreIpAddress(record.LocalAddress, row.dwLocalAddr, last.Local.Of(row.dwLocalAddr));
-    StoreServiceText(record.LocalPort, PortOf(row.dwLocalPort));
+    StoreServiceText(record.LocalPort, PortOf(row.dwLocalPort), last.LocalPort);
     if (row.dwRemoteAddr != 0) {
         StoreIpAddress(record.RemoteAddress, row.dwRemoteAddr, last.Remote.Of(row.dwRemoteAddr));
         StoreServiceText(record.RemotePort, PortOf(row.dwRemotePort));
@@ -69,7 +70,7 @@ size_t FillRecords(std::vector<TTcpConnStatus>& list)
     }
     size_t filled = 0;
     size_t kept = list.size();
-    TLastAddresses last;
+    TLastWords last;
     for (size_t i = 0; i < rows; ++i) {
         const auto row = table.RowAt<MIB_TCPTABLE>(i);
         if (!sockettables::IsListedTcpState(row.dwState)) {
