@@ -150,7 +150,7 @@ struct TWords {
     return HashTexts(record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName.size());
 }
 
-void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneration generation)
+void TConnectionIndex::AddRowProbing(int row, const TTcpConnStatus* written, TGeneration generation)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();

@@ -31,7 +31,20 @@ public:
     void Clear();
     // Adds a row whose cells have just been written; `written`, when given, is the record
     // whose texts they are, read instead of the cells, of list generation `generation`.
-    void AddRow(int row, const TTcpConnStatus* written = nullptr, TGeneration generation = 0);
+    // Inline when the record is the one Contains just looked up and did not find: its hash
+    // and free slot are taken as they are.
+    void AddRow(int row, const TTcpConnStatus* written = nullptr, TGeneration generation = 0)
+    {
+        if (written != nullptr && written == looked_.Record && generation != 0 &&
+            generation == looked_.Generation && looked_.FreeSlot != kNoSlot &&
+            (count_ + 1) * 2 <= slots_.size()) {
+            slots_[looked_.FreeSlot] = MakeSlot(row, looked_.Hash);
+            ++count_;
+            looked_.Record = nullptr;  // the slots change: the lookup's free slot is no longer free
+            return;
+        }
+        AddRowProbing(row, written, generation);
+    }
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
     // `upcoming`: the records of the same list to be looked up next, in order; the index
@@ -41,6 +54,7 @@ public:
         TGeneration generation = 0);
 
 private:
+    void AddRowProbing(int row, const TTcpConnStatus* written, TGeneration generation);
     struct TKey {
         std::string_view LocalPort, RemoteAddress, RemotePort, StateName;
         bool operator==(const TKey&) const = default;
