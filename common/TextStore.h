@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+// The whole copy, out of line: it keeps the in-place copy short where it is inlined.
+[[gnu::noinline]] inline void StoreTextWhole(std::string& to, std::string_view text)
+{
+    to.assign(text);
+}
+
 [[gnu::always_inline]] inline void StoreText(std::string& to, std::string_view text)
 {
     const size_t n = text.size();
     if (to.size() != n || n > 16) {
-        to.assign(text);
+        StoreTextWhole(to, text);
         return;
     }
     char* at = to.data();

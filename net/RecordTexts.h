@@ -56,25 +56,44 @@ inline TPortWord PortNumberWord(uint32_t port)
 void StoreIpAddressText(std::string& to, uint32_t address);
 void StoreServiceTextWhole(std::string& to, int32_t port);
 
-inline void StoreIpAddress(std::string& to, uint32_t address)
+// `words`: IpAddressWords(address).
+inline void StoreIpAddress(std::string& to, uint32_t address, const TAddressWords& words)
 {
     if (to.size() != 15) {
         StoreIpAddressText(to, address);
         return;
     }
-    const TAddressWords words = IpAddressWords(address);
     char* const at = to.data();
     std::memcpy(at, &words.Head, 8);
     std::memcpy(at + 8, &words.Tail, 8);
 }
 
-inline void StoreServiceText(std::string& to, int32_t port)
+inline void StoreIpAddress(std::string& to, uint32_t address)
 {
-    if (port <= kHighestListedPort || port > 65535) {
-        StoreServiceTextWhole(to, port);
-        return;
+    StoreIpAddress(to, address, IpAddressWords(address));
+}
+
+// The words of the address met last: the rows of a sorted table mostly share their addresses
+// with the row before, whose words then serve again.
+class TLastAddressWords final {
+public:
+    const TAddressWords& Of(uint32_t address)
+    {
+        if (address != address_) {
+            address_ = address;
+            words_ = IpAddressWords(address);
+        }
+        return words_;
     }
-    const TPortWord word = PortNumberWord(static_cast<uint32_t>(port));
+
+private:
+    uint32_t address_ = 0;
+    TAddressWords words_ = IpAddressWords(0);
+};
+
+// `word`: PortNumberWord(port), of a port above the listed ones.
+inline void StorePortNumber(std::string& to, int32_t port, const TPortWord& word)
+{
     if (to.size() != word.Length) {
         StoreServiceTextWhole(to, port);
         return;
@@ -85,4 +104,40 @@ inline void StoreServiceText(std::string& to, int32_t port)
     std::memcpy(at, &head, 4);
     if (word.Length == 5)
         std::memcpy(at + 1, &tail, 4);
+}
+
+inline void StoreServiceText(std::string& to, int32_t port)
+{
+    if (port <= kHighestListedPort || port > 65535) {
+        StoreServiceTextWhole(to, port);
+        return;
+    }
+    StorePortNumber(to, port, PortNumberWord(static_cast<uint32_t>(port)));
+}
+
+// The word of the port met last, as TLastAddressWords: a listener's port recurs in the rows
+// of its connections, which a sorted table puts one after another.
+class TLastPortWord final {
+public:
+    const TPortWord& Of(uint32_t port)
+    {
+        if (port != port_) {
+            port_ = port;
+            word_ = PortNumberWord(port);
+        }
+        return word_;
+    }
+
+private:
+    uint32_t port_ = 65535;
+    TPortWord word_ = PortNumberWord(65535);
+};
+
+inline void StoreServiceText(std::string& to, int32_t port, TLastPortWord& last)
+{
+    if (port <= kHighestListedPort || port > 65535) {
+        StoreServiceTextWhole(to, port);
+        return;
+    }
+    StorePortNumber(to, port, last.Of(static_cast<uint32_t>(port)));
 }

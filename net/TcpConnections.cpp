@@ -20,14 +20,20 @@ int32_t PortOf(uint32_t field)
     return static_cast<int32_t>(SwapPortBytes(field));
 }
 
+// The words of the local and remote addresses met last, and of the local port.
+struct TLastWords {
+    TLastAddressWords Local, Remote;
+    TLastPortWord LocalPort;
+};
+
 // Writes the row's texts over the record's: a record the last snapshot left holds texts of
 // the same lengths, mostly, and takes the new bytes in place.
-void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row)
+void FillRecord(TTcpConnStatus& record, const MIB_TCPROW& row, TLastWords& last)
 {
-    StoreIpAddress(record.LocalAddress, row.dwLocalAddr);
-    StoreServiceText(record.LocalPort, PortOf(row.dwLocalPort));
+    StoreIpAddress(record.LocalAddress, row.dwLocalAddr, last.Local.Of(row.dwLocalAddr));
+    StoreServiceText(record.LocalPort, PortOf(row.dwLocalPort), last.LocalPort);
     if (row.dwRemoteAddr != 0) {
-        StoreIpAddress(record.RemoteAddress, row.dwRemoteAddr);
+        StoreIpAddress(record.RemoteAddress, row.dwRemoteAddr, last.Remote.Of(row.dwRemoteAddr));
         StoreServiceText(record.RemotePort, PortOf(row.dwRemotePort));
     } else {
         StoreText(record.RemoteAddress, NoRemoteEndText);
@@ -63,15 +69,18 @@ size_t FillRecords(std::vector<TTcpConnStatus>& list)
         list.reserve(taken);
     }
     size_t filled = 0;
+    size_t kept = list.size();
+    TLastWords last;
     for (size_t i = 0; i < rows; ++i) {
         const auto row = table.RowAt<MIB_TCPTABLE>(i);
         if (!sockettables::IsListedTcpState(row.dwState)) {
             continue;
         }
-        if (filled == list.size()) {
+        if (filled == kept) {
             list.emplace_back();
+            ++kept;
         }
-        FillRecord(list[filled++], row);
+        FillRecord(list[filled++], row, last);
     }
     return filled;
 }

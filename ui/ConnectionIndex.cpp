@@ -140,13 +140,23 @@ struct TWords {
     return HashTexts(key.LocalPort, key.RemoteAddress, key.RemotePort, key.StateName.size());
 }
 
-void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneration generation)
+[[gnu::noinline]] uint32_t TConnectionIndex::RowHash(int row) const
+{
+    return Hash(RowKey(row));
+}
+
+[[gnu::noinline]] uint32_t TConnectionIndex::RecordTextsHash(const TTcpConnStatus& record)
+{
+    return HashTexts(record.LocalPort, record.RemoteAddress, record.RemotePort, record.StateName.size());
+}
+
+void TConnectionIndex::AddRowProbing(int row, const TTcpConnStatus* written, TGeneration generation)
 {
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
     const bool looked = written != nullptr && written == looked_.Record && generation != 0 &&
         generation == looked_.Generation;
-    const uint32_t h = looked ? looked_.Hash : Hash(written ? RecordKey(*written) : RowKey(row));
+    const uint32_t h = looked ? looked_.Hash : written ? RecordTextsHash(*written) : RowHash(row);
     size_t slot = looked ? looked_.FreeSlot : kNoSlot;
     looked_.Record = nullptr;  // the slots change: the lookup's free slot is no longer free
     if (slot == kNoSlot) {
@@ -157,12 +167,17 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneratio
     ++count_;
 }
 
+[[gnu::noinline]] bool TConnectionIndex::RowHolds(int row, const TTcpConnStatus& record) const
+{
+    return RowKey(row) == RecordKey(record);
+}
+
 [[gnu::always_inline]] inline uint32_t TConnectionIndex::RecordHash(
-    const TTcpConnStatus& record, const TKey& key, TGeneration generation) const
+    const TTcpConnStatus& record, TGeneration generation) const
 {
     const TAheadHash& ahead = ahead_[AheadEntry(&record)];
     // Entries are made only for a generation other than 0.
-    return ahead.Record == &record && ahead.Generation == generation ? ahead.Hash : Hash(key);
+    return ahead.Record == &record && ahead.Generation == generation ? ahead.Hash : RecordTextsHash(record);
 }
 
 [[gnu::always_inline]] inline void TConnectionIndex::FetchAhead(
@@ -176,18 +191,21 @@ void TConnectionIndex::AddRow(int row, const TTcpConnStatus* written, TGeneratio
     __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
 }
 
+// The record's texts are read as words for the hash; they are compared whole, out of line,
+// only with a row whose hash is the same.
 bool TConnectionIndex::Contains(
     const TTcpConnStatus& record, std::span<const TTcpConnStatus> upcoming, TGeneration generation)
 {
-    const TKey key = RecordKey(record);
-    if (key.LocalPort.empty() && key.RemoteAddress.empty() && key.RemotePort.empty() && key.StateName.empty())
+    if (record.LocalPort.empty() && record.RemoteAddress.empty() && record.RemotePort.empty() &&
+        record.StateName.empty())
         return true;
-    const uint32_t h = RecordHash(record, key, generation);
+    const uint32_t h = RecordHash(record, generation);
     FetchAhead(upcoming, generation);
+    const TSlot* const slots = slots_.data();
     const size_t mask = slots_.size() - 1;
     size_t slot = h & mask;
-    for (; slots_[slot] != kFree; slot = (slot + 1) & mask) {
-        if (SlotHash(slots_[slot]) == h && RowKey(SlotRow(slots_[slot])) == key) {
+    for (; slots[slot] != kFree; slot = (slot + 1) & mask) {
+        if (SlotHash(slots[slot]) == h && RowHolds(SlotRow(slots[slot]), record)) {
             looked_ = {&record, generation, h, kNoSlot};
             return true;
         }

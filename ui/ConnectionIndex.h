@@ -4,6 +4,7 @@
 // compares against the grid's own cells, so no key text is built per record.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,7 +31,20 @@ public:
     void Clear();
     // Adds a row whose cells have just been written; `written`, when given, is the record
     // whose texts they are, read instead of the cells, of list generation `generation`.
-    void AddRow(int row, const TTcpConnStatus* written = nullptr, TGeneration generation = 0);
+    // Inline when the record is the one Contains just looked up and did not find: its hash
+    // and free slot are taken as they are.
+    void AddRow(int row, const TTcpConnStatus* written = nullptr, TGeneration generation = 0)
+    {
+        if (written != nullptr && written == looked_.Record && generation != 0 &&
+            generation == looked_.Generation && looked_.FreeSlot != kNoSlot &&
+            (count_ + 1) * 2 <= slots_.size()) {
+            slots_[looked_.FreeSlot] = MakeSlot(row, looked_.Hash);
+            ++count_;
+            looked_.Record = nullptr;  // the slots change: the lookup's free slot is no longer free
+            return;
+        }
+        AddRowProbing(row, written, generation);
+    }
     // Whether a row below RowCount holds the record's four texts. Rows not written since
     // the clear (the open row among them) are empty, so four empty texts always match.
     // `upcoming`: the records of the same list to be looked up next, in order; the index
@@ -40,13 +54,19 @@ public:
         TGeneration generation = 0);
 
 private:
+    void AddRowProbing(int row, const TTcpConnStatus* written, TGeneration generation);
     struct TKey {
         std::string_view LocalPort, RemoteAddress, RemotePort, StateName;
         bool operator==(const TKey&) const = default;
     };
     TKey RowKey(int row) const;
     static uint32_t Hash(const TKey& key);
-    uint32_t RecordHash(const TTcpConnStatus& record, const TKey& key, TGeneration generation) const;
+    // The hashes of a row's cells and of a record's texts, out of line: the callers' own paths
+    // take a hash made before.
+    uint32_t RowHash(int row) const;
+    static uint32_t RecordTextsHash(const TTcpConnStatus& record);
+    bool RowHolds(int row, const TTcpConnStatus& record) const;
+    uint32_t RecordHash(const TTcpConnStatus& record, TGeneration generation) const;
     void FetchAhead(std::span<const TTcpConnStatus> upcoming, TGeneration generation);
     static TKey RecordKey(const TTcpConnStatus& record)
     {
@@ -86,9 +106,11 @@ private:
         TGeneration Generation = 0;
         uint32_t Hash = 0;
     };
+    // A record's address shifted by the trailing zero bits of the record's size: records in a
+    // row step it by an odd number, so any kAhead of them in a row take kAhead entries.
     static size_t AheadEntry(const TTcpConnStatus* record)
     {
-        return reinterpret_cast<uintptr_t>(record) / sizeof(TTcpConnStatus) % kAhead;
+        return (reinterpret_cast<uintptr_t>(record) >> std::countr_zero(sizeof(TTcpConnStatus))) % kAhead;
     }
     std::array<TAheadHash, kAhead> ahead_ {};
 };

@@ -1,6 +1,5 @@
 #include "ui/TForm1.h"
 
-#include "platform/clock/SystemClock.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/RegionalSettings.h"
 
@@ -35,16 +34,4 @@ void TForm1::FormCreate(TObject* Sender)
     const TMoment now = LocalMoment(Now());
     stStart->SetCaption("TCP connection history since : " + DateTimeText(regional_, now));
     sbClearClick(Sender);
-}
-
-// The system's clock called directly unless a seam stands in for it: one reading per
-// written row, which a table of many rows pays for.
-std::chrono::system_clock::time_point TForm1::Now() const
-{
-    return seams_.Clock ? seams_.Clock() : ReadSystemClock();
-}
-
-const TRowStamp& TForm1::StampNow()
-{
-    return stamps_->At(Now());
 }

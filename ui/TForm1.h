@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "net/IPHelper.h"
+#include "platform/clock/SystemClock.h"
 #include "platform/controls/DateTimeTexts.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TButton.h"
@@ -58,8 +60,20 @@ public:
 private:
     void BuildControls();
     void BindEvents();
-    std::chrono::system_clock::time_point Now() const;
-    const TRowStamp& StampNow();
+    // The refresh's rows: each record that ShouldListConnection takes, appended in order.
+    void AppendConnections(std::span<const TTcpConnStatus> records);
+    // The bodies of ShouldListConnection and AppendConnectionRow, inline in their file so
+    // that AppendConnections makes no call per record for them (the library is built
+    // position-independent, where a call of a public function is never inlined).
+    bool ListsConnection(const TTcpConnStatus& record) const;
+    void AppendRow(const TTcpConnStatus& record);
+    // The system's clock called directly unless a seam stands in for it: one reading per
+    // written row, which a table of many rows pays for (inline, as is the stamp of it).
+    std::chrono::system_clock::time_point Now() const
+    {
+        return seams_.Clock ? seams_.Clock() : ReadSystemClock();
+    }
+    const TRowStamp& StampNow() { return stamps_->At(Now()); }
     TForm1Seams seams_;
     std::unique_ptr<TMessageBox> ownWarningBox_;
     TRegionalSettings regional_;

@@ -37,7 +37,7 @@ void TForm1::cbShowListenersClick(TObject* /*Sender*/)
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
 }
 
-bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
+[[gnu::always_inline]] inline bool TForm1::ListsConnection(const TTcpConnStatus& record) const
 {
     if (cbShowListeners->State() != cbChecked && record.StateName == ListeningStateName)
         return false;
@@ -46,7 +46,7 @@ bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
     return !index_->Contains(record, place.After, place.Generation);
 }
 
-void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
+[[gnu::always_inline]] inline void TForm1::AppendRow(const TTcpConnStatus& record)
 {
     const int r = sgConnHist->RowCount() - 1;
     const TRowStamp& stamp = StampNow();
@@ -59,4 +59,22 @@ void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
     // gives any other record generation 0).
     index_->AddRow(r, &record, snapshot_.Generation());
     sgConnHist->SetRowCount(sgConnHist->RowCount() + 1);
+}
+
+bool TForm1::ShouldListConnection(const TTcpConnStatus& record) const
+{
+    return ListsConnection(record);
+}
+
+void TForm1::AppendConnectionRow(const TTcpConnStatus& record)
+{
+    AppendRow(record);
+}
+
+void TForm1::AppendConnections(std::span<const TTcpConnStatus> records)
+{
+    for (const TTcpConnStatus& record : records) {
+        if (ListsConnection(record))
+            AppendRow(record);
+    }
 }

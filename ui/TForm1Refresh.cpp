@@ -37,10 +37,7 @@ void TForm1::TimerTimer(TObject* Sender)
     Timer->SetEnabled(false);
     sbClearClick(Sender);
     snapshot_.Read();
-    for (const TTcpConnStatus& record : snapshot_.Records()) {
-        if (ShouldListConnection(record))
-            AppendConnectionRow(record);
-    }
+    AppendConnections(snapshot_.Records());
     if (sgConnHist->RowCount() > kRowLimit) {
         if (seams_.WarningBox->ShowWarning(RowLimitWarningText()) == mrOk)
             sbClearClick(Sender);

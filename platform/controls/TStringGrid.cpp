@@ -42,26 +42,17 @@ void TStringGrid::StoreRows(int row)
     rowHolds_.resize(storedRows_, 0);
 }
 
-[[gnu::always_inline]] inline bool TStringGrid::OpenRow(int row, bool wholeRow)
+void TStringGrid::EmptyCells(int row)
 {
-    if (row < 0)
-        return false;
-    if (static_cast<size_t>(row) >= storedRows_)
-        StoreRows(row);
-    uint8_t& holds = rowHolds_[static_cast<size_t>(row)];
-    if (!holds) {
-        // The row was emptied: its cells still hold their old texts, out of sight. A write of
-        // the whole row replaces them all, and their storage (and length) serves the new ones.
-        if (!wholeRow) {
-            std::string* const cells = RowCells(row);
-            for (int c = 0; c < colCount_; ++c)
-                cells[c].clear();
-        }
-        holds = 1;
-        heldEnd_ = std::max(heldEnd_, static_cast<size_t>(row) + 1);
-        writtenSinceReview_ = true;
-    }
-    return true;
+    std::string* const cells = RowCells(row);
+    for (int c = 0; c < colCount_; ++c)
+        cells[c].clear();
+}
+
+void TStringGrid::StoreCells(std::string* cells, const std::string_view* texts, size_t count)
+{
+    for (size_t col = 0; col < count; ++col)
+        StoreText(cells[col], texts[col]);
 }
 
 void TStringGrid::SetCells(int col, int row, std::string_view text)
@@ -69,18 +60,6 @@ void TStringGrid::SetCells(int col, int row, std::string_view text)
     if (col < 0 || col >= colCount_ || !OpenRow(row, false))
         return;
     StoreText(RowCells(row)[col], text);
-    NoteWritten(row, row);
-}
-
-void TStringGrid::SetRowCells(int row, std::initializer_list<std::string_view> texts)
-{
-    const auto given = static_cast<int>(std::min(texts.size(), static_cast<size_t>(colCount_)));
-    if (given == 0 || !OpenRow(row, given == colCount_))
-        return;
-    std::string* const cells = RowCells(row);
-    const std::string_view* const text = texts.begin();
-    for (int col = 0; col < given; ++col)
-        StoreText(cells[col], text[col]);
     NoteWritten(row, row);
 }
 

@@ -3,6 +3,8 @@
 // RowCount empties nothing, and rows that come back show what their indexes still hold. The
 // user can select and scroll but not edit, resize or move; the peer reads cells on demand.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "common/SpareCapacity.h"
+#include "common/TextStore.h"
 #include "platform/controls/TControl.h"
 
 class TStringGrid final : public TControl {
@@ -23,11 +26,30 @@ public:
     const std::string& Cells(int col, int row) const;
     void SetCells(int col, int row, std::string_view text);
     // Writes the row's cells from column 0 on, one text each, as SetCells would one by one;
-    // the view hears of the row once.
-    void SetRowCells(int row, std::initializer_list<std::string_view> texts);
+    // the view hears of the row once. Inline: a refresh writes every row with it, and a call
+    // with as many texts as columns copies each text straight to its cell, unrolled.
+    void SetRowCells(int row, std::initializer_list<std::string_view> texts)
+    {
+        const size_t given = std::min(texts.size(), static_cast<size_t>(colCount_));
+        if (given == 0 || !OpenRow(row, given == static_cast<size_t>(colCount_)))
+            return;
+        std::string* const cells = RowCells(row);
+        const std::string_view* const text = texts.begin();
+        if (given == texts.size()) {
+#pragma GCC unroll 16
+            for (size_t col = 0; col < texts.size(); ++col)
+                StoreText(cells[col], text[col]);
+        } else {
+            StoreCells(cells, text, given);
+        }
+        NoteWritten(row, row);
+    }
     // How many writes (and emptyings) the cells have had: what a reader keeps of them holds
     // while this is unchanged.
-    uint64_t Writes() const { return writes_; }
+    uint64_t Writes() const
+    {
+        return writes_;
+    }
     // Empties every cell of the row; the row keeps its storage for the next texts.
     void EmptyRow(int row);
     // Empties every cell of rows first..last, as EmptyRow would one by one. Storage of
@@ -35,18 +57,33 @@ public:
     // given back; what the cells show stays the same.
     void EmptyRows(int first, int last);
 
-    int RowCount() const { return rowCount_; }
+    int RowCount() const
+    {
+        return rowCount_;
+    }
     // Same value: nothing changes. FixedRows is lowered to value - 1 when not below it.
     void SetRowCount(int rowCount);
-    int FixedRows() const { return fixedRows_; }
-    int FixedCols() const { return 0; }
+    int FixedRows() const
+    {
+        return fixedRows_;
+    }
+    int FixedCols() const
+    {
+        return 0;
+    }
 
-    int DefaultColWidth() const { return defaultColWidth_; }
+    int DefaultColWidth() const
+    {
+        return defaultColWidth_;
+    }
     // Sets every column to the width.
     void SetDefaultColWidth(int width);
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
-    int DefaultRowHeight() const { return defaultRowHeight_; }
+    int DefaultRowHeight() const
+    {
+        return defaultRowHeight_;
+    }
     void SetDefaultRowHeight(int height);
 
     // Names of the columns for a screen reader; the grid shows no header.
@@ -58,13 +95,36 @@ public:
     std::function<std::string(int row)> OnRowHint;
     std::string RowHint(int row) const;
 
-    TStringGridPeer* GridPeer() const { return peer_; }
+    TStringGridPeer* GridPeer() const
+    {
+        return peer_;
+    }
 
 private:
     void NoteWritten(int first, int last);
     // Makes the row writable: stored, and its cells empty if it was emptied. Returns whether
     // the row was valid.
-    bool OpenRow(int row, bool wholeRow);
+    bool OpenRow(int row, bool wholeRow)
+    {
+        if (row < 0)
+            return false;
+        if (static_cast<size_t>(row) >= storedRows_)
+            StoreRows(row);
+        uint8_t& holds = rowHolds_[static_cast<size_t>(row)];
+        if (!holds) {
+            // The row was emptied: its cells still hold their old texts, out of sight. A write
+            // of the whole row replaces them all, and their storage (and length) serves the
+            // new ones.
+            if (!wholeRow)
+                EmptyCells(row);
+            holds = 1;
+            heldEnd_ = std::max(heldEnd_, static_cast<size_t>(row) + 1);
+            writtenSinceReview_ = true;
+        }
+        return true;
+    }
+    void EmptyCells(int row);
+    static void StoreCells(std::string* cells, const std::string_view* texts, size_t count);
     void StoreRows(int row);  // stores rows up to `row`
     // Gives back the blocks past heldEnd_ when the store has long been far larger than
     // neededEnd_ at each use.

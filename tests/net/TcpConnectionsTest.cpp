@@ -59,6 +59,34 @@ TEST_F(ReadTcpConnectionsTest, TurnsListeningAndEstablishedRowsIntoRecordsInTabl
     EXPECT_EQ(Read(), (std::vector<TTcpConnStatus> {kBrowserRecord, kListenerRecord}));
 }
 
+// Rows whose addresses and local port repeat, change and come back, each written over a record
+// of texts of the same lengths: every record has its own row's texts, whatever the row before.
+TEST_F(ReadTcpConnectionsTest, EachRecordHasItsRowsTextsWhereRowsRepeatEnds)
+{
+    fake::SetTcpRows({
+        TcpRow(kEstab, Address(127, 0, 0, 1), 20000, Address(127, 0, 0, 4), 2001),
+        TcpRow(kEstab, Address(127, 0, 0, 1), 20000, Address(127, 0, 0, 4), 2002),
+        TcpRow(kEstab, Address(127, 0, 0, 2), 20000, Address(127, 0, 0, 4), 2001),
+        TcpRow(kEstab, Address(127, 0, 0, 1), 30001, Address(127, 0, 0, 3), 2001),
+        TcpRow(kListen, Address(0, 0, 0, 0), 30001, 0, 0),
+        TcpRow(kEstab, Address(0, 0, 0, 0), 2001, Address(127, 0, 0, 3), 20000),
+        TcpRow(kEstab, Address(127, 0, 0, 2), 30001, Address(127, 0, 0, 2), 30001),
+    });
+    const TTcpConnStatus before {"255.255.255.255", "65535", "255.255.255.255", "65535", "established"};
+    std::vector<TTcpConnStatus> list(7, before);
+    ReadTcpConnections(&list);
+    EXPECT_EQ(list,
+        (std::vector<TTcpConnStatus> {
+            {"127.  0.  0.  1", "20000", "127.  0.  0.  4", "2001", "established"},
+            {"127.  0.  0.  1", "20000", "127.  0.  0.  4", "2002", "established"},
+            {"127.  0.  0.  2", "20000", "127.  0.  0.  4", "2001", "established"},
+            {"127.  0.  0.  1", "30001", "127.  0.  0.  3", "2001", "established"},
+            {"  0.  0.  0.  0", "30001", "...", "...", "listening"},
+            {"  0.  0.  0.  0", "2001", "127.  0.  0.  3", "20000", "established"},
+            {"127.  0.  0.  2", "30001", "127.  0.  0.  2", "30001", "established"},
+        }));
+}
+
 TEST_F(ReadTcpConnectionsTest, QueriesSizeThenReadsExactlyThatSizeSorted)
 {
     fake::SetTcpRows({kListener, kBrowser});

@@ -39,28 +39,40 @@ TQtGridPeer::~TQtGridPeer()
     View().setModel(nullptr);
 }
 
+// A refresh tells of the row count once per row it writes: that case takes a few
+// instructions, the others are calls of their own.
 void TQtGridPeer::Changed(TChange what)
 {
-    switch (what) {
-    case TChange::RowCount:
+    if (what == TChange::RowCount) [[likely]] {
         model_->NoteRowCountChanged();
-        break;
-    case TChange::ColWidths: {
-        QHeaderView& columns = *View().horizontalHeader();
-        columns.setDefaultSectionSize(grid_.DefaultColWidth());
-        for (int col = 0; col < grid_.ColCount(); ++col)
-            columns.resizeSection(col, grid_.ColWidth(col));
-        View().verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
-        break;
+        return;
     }
+    switch (what) {
+    case TChange::ColWidths:
+        ShowColWidths();
+        break;
     case TChange::AccessibleName:
-        TQtControlPeer::Changed(what);
-        model_->NoteColumnTitlesChanged();
+        ShowColumnTitles();
         break;
     default:
         TQtControlPeer::Changed(what);
         break;
     }
+}
+
+void TQtGridPeer::ShowColWidths()
+{
+    QHeaderView& columns = *View().horizontalHeader();
+    columns.setDefaultSectionSize(grid_.DefaultColWidth());
+    for (int col = 0; col < grid_.ColCount(); ++col)
+        columns.resizeSection(col, grid_.ColWidth(col));
+    View().verticalHeader()->setDefaultSectionSize(grid_.DefaultRowHeight());
+}
+
+void TQtGridPeer::ShowColumnTitles()
+{
+    TQtControlPeer::Changed(TChange::AccessibleName);
+    model_->NoteColumnTitlesChanged();
 }
 
 void TQtGridPeer::RowsWritten(int first, int last)

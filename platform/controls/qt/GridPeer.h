@@ -22,6 +22,9 @@ public:
     TGridModel& Model() const { return *model_; }
 
 private:
+    [[gnu::noinline]] void ShowColWidths();
+    [[gnu::noinline]] void ShowColumnTitles();
+
     TStringGrid& grid_;
     std::unique_ptr<TGridModel> model_;
 };
